@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the three configurations: the Windows product and tools (x86_64), the i686 product
+# (compiled and linked only), and the native logic with its tests. Build folders: build/<name>.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/install-deps.sh"
+jobs=$(nproc)
+configure() {  # folder, extra cmake arguments...
+  local dir=$top/build/$1; shift
+  cmake -S "$top" -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+configure win64 -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release
+configure win32 -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release
+configure native -DCMAKE_BUILD_TYPE=Debug -DSC_SANITIZE=ON -DSC_WINDOWS_BIN="$top/build/win64/bin"

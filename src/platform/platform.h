@@ -1,0 +1,83 @@
+// The narrow interface between the controller's logic and the operating system.
+//
+// Every OS call the system makes goes through these functions. The Win32 build links
+// src/platform/win32; the native unit tests link tests/fake instead, which records each call
+// and can inject failures. Nothing above this header includes <windows.h>.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace sc::os {
+
+// An OS handle at the platform's own width (4 bytes on i686, 8 on x86_64); -1 is "none".
+using handle = std::intptr_t;
+inline constexpr handle no_handle = -1;
+
+// Values as GetFileType returns them.
+enum class file_type : std::uint32_t { unknown = 0, disk = 1, character = 2, pipe = 3 };
+
+enum class std_stream { input, output, error };
+
+// The two reserved fields of the start-up information a parent handed to this process.
+struct startup_reserved {
+    std::uint16_t size = 0;
+    const std::uint8_t* data = nullptr;
+};
+
+// ---- process state (taken once at start-up) ----
+std::uint32_t get_version();                            // GetVersion
+std::uint32_t get_acp();                                // GetACP
+bool is_lead_byte(std::uint32_t code_page, unsigned char c);  // first byte of a double-byte char
+bool is_double_byte_code_page(std::uint32_t code_page);
+const char* get_command_line();                         // GetCommandLineA; null when missing
+// The environment block as ANSI strings, each ended by a zero byte, the block by one more.
+// False when the platform gives no block.
+bool get_environment_block(std::string& block);
+startup_reserved get_startup_reserved();                // GetStartupInfoA, reserved fields
+handle get_std_handle(std_stream which);                // GetStdHandle; no_handle when invalid
+file_type get_file_type(handle h);                      // GetFileType
+
+// ---- memory the system must be able to do without (connection buffers, working strings) ----
+void* allocate(std::size_t bytes);                      // null when no memory can be had
+void release(void* block);
+
+// ---- files ----
+enum access : std::uint32_t { access_read = 1u, access_write = 2u };
+enum class creation { open_existing, create_new };
+struct file_identity {
+    std::uint32_t volume = 0;
+    std::uint64_t index = 0;
+};
+
+// CreateFileA with sharing of reading and writing, normal attributes, and an inheritable
+// handle. Returns no_handle on failure (last_error() tells why).
+handle create_file(const char* name, std::uint32_t access_bits, creation how);
+bool read_file(handle h, void* into, std::uint32_t count, std::uint32_t& done);
+bool write_file(handle h, const void* from, std::uint32_t count, std::uint32_t& done);
+bool close_handle(handle h);
+bool get_file_identity(handle h, file_identity& id);    // GetFileInformationByHandle
+bool file_exists(const char* name);                     // GetFileAttributesA succeeds
+
+// ---- processes ----
+struct process_request {
+    const char* application = nullptr;      // the located file name
+    char* command_line = nullptr;           // CreateProcessA may write into it
+    const std::uint8_t* reserved = nullptr; // hand-over block for the child
+    std::uint16_t reserved_size = 0;
+};
+struct process_handles {
+    handle process = no_handle;
+    handle thread = no_handle;
+};
+// CreateProcessA with inherited handles, creation flags 0, this process's environment and
+// current directory.
+bool create_process(const process_request& request, process_handles& started);
+bool wait_for_process(handle process);                  // WaitForSingleObject, INFINITE
+bool get_exit_code(handle process, std::uint32_t& code);
+std::uint32_t last_error();                             // GetLastError
+
+[[noreturn]] void exit_process(std::uint32_t status);   // ExitProcess
+
+}  // namespace sc::os

@@ -1,0 +1,132 @@
+// The platform functions over the Win32 API: the only file of the product that includes
+// <windows.h>. Each function is the one Win32 call its name says, with no policy of its own.
+#include <windows.h>
+
+#include "platform/platform.h"
+
+namespace sc::os {
+namespace {
+
+HANDLE to_win(handle h) { return reinterpret_cast<HANDLE>(h); }
+handle from_win(HANDLE h) { return h == INVALID_HANDLE_VALUE || h == nullptr ? no_handle : reinterpret_cast<handle>(h); }
+
+}  // namespace
+
+std::uint32_t get_version() { return GetVersion(); }
+
+std::uint32_t get_acp() { return GetACP(); }
+
+bool is_double_byte_code_page(std::uint32_t code_page) {
+    CPINFO info;
+    return GetCPInfo(code_page, &info) && info.MaxCharSize == 2;
+}
+
+bool is_lead_byte(std::uint32_t code_page, unsigned char c) { return IsDBCSLeadByteEx(code_page, c) != 0; }
+
+const char* get_command_line() { return GetCommandLineA(); }
+
+bool get_environment_block(std::string& block) {
+    block.clear();
+    if (wchar_t* wide = GetEnvironmentStringsW()) {
+        const wchar_t* end = wide;
+        while (*end) end += wcslen(end) + 1;  // the block ends with an empty string
+        int length = static_cast<int>(end - wide) + 1;
+        int bytes = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
+        if (bytes > 0) {
+            block.resize(static_cast<std::size_t>(bytes));
+            WideCharToMultiByte(CP_ACP, 0, wide, length, block.data(), bytes, nullptr, nullptr);
+        }
+        FreeEnvironmentStringsW(wide);
+        if (bytes > 0) return true;
+    }
+    // The wide form is missing or would not convert: take the ANSI block.
+    char* narrow = GetEnvironmentStrings();
+    if (!narrow) return false;
+    const char* end = narrow;
+    while (*end) end += strlen(end) + 1;
+    block.assign(narrow, static_cast<std::size_t>(end - narrow) + 1);
+    FreeEnvironmentStringsA(narrow);
+    return true;
+}
+
+startup_reserved get_startup_reserved() {
+    STARTUPINFOA info;
+    GetStartupInfoA(&info);
+    return startup_reserved{info.cbReserved2, info.lpReserved2};
+}
+
+handle get_std_handle(std_stream which) {
+    static const DWORD ids[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    return from_win(GetStdHandle(ids[static_cast<int>(which)]));
+}
+
+file_type get_file_type(handle h) { return static_cast<file_type>(GetFileType(to_win(h))); }
+
+void* allocate(std::size_t bytes) { return HeapAlloc(GetProcessHeap(), 0, bytes == 0 ? 1 : bytes); }
+
+void release(void* block) {
+    if (block) HeapFree(GetProcessHeap(), 0, block);
+}
+
+handle create_file(const char* name, std::uint32_t access_bits, creation how) {
+    DWORD access = ((access_bits & access_read) ? GENERIC_READ : 0) | ((access_bits & access_write) ? GENERIC_WRITE : 0);
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    DWORD disposition = how == creation::create_new ? CREATE_NEW : OPEN_EXISTING;
+    return from_win(CreateFileA(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool read_file(handle h, void* into, std::uint32_t count, std::uint32_t& done) {
+    DWORD got = 0;
+    BOOL ok = ReadFile(to_win(h), into, count, &got, nullptr);
+    done = got;
+    return ok != 0;
+}
+
+bool write_file(handle h, const void* from, std::uint32_t count, std::uint32_t& done) {
+    DWORD put = 0;
+    BOOL ok = WriteFile(to_win(h), from, count, &put, nullptr);
+    done = put;
+    return ok != 0;
+}
+
+bool close_handle(handle h) { return CloseHandle(to_win(h)) != 0; }
+
+bool get_file_identity(handle h, file_identity& id) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(to_win(h), &info)) return false;
+    id.volume = info.dwVolumeSerialNumber;
+    id.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
+}
+
+bool file_exists(const char* name) { return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES; }
+
+bool create_process(const process_request& request, process_handles& started) {
+    STARTUPINFOA info{};
+    info.cb = sizeof info;
+    info.cbReserved2 = request.reserved_size;
+    info.lpReserved2 = const_cast<LPBYTE>(request.reserved);
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessA(request.application, request.command_line, nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &info, &child))
+        return false;
+    started.process = reinterpret_cast<handle>(child.hProcess);
+    started.thread = reinterpret_cast<handle>(child.hThread);
+    return true;
+}
+
+bool wait_for_process(handle process) { return WaitForSingleObject(to_win(process), INFINITE) != WAIT_FAILED; }
+
+bool get_exit_code(handle process, std::uint32_t& code) {
+    DWORD value = 0;
+    if (!GetExitCodeProcess(to_win(process), &value)) return false;
+    code = value;
+    return true;
+}
+
+std::uint32_t last_error() { return GetLastError(); }
+
+void exit_process(std::uint32_t status) { ExitProcess(status); }
+
+}  // namespace sc::os

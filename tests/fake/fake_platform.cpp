@@ -1,0 +1,355 @@
+#include "fake/fake_platform.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace sc::fake {
+namespace {
+
+// Win32 error numbers the fake produces.
+constexpr std::uint32_t error_file_not_found = 2;
+constexpr std::uint32_t error_path_not_found = 3;
+constexpr std::uint32_t error_invalid_handle = 6;
+constexpr std::uint32_t error_file_exists = 80;
+constexpr std::uint32_t error_access_denied = 5;
+constexpr std::uint32_t error_bad_exe_format = 193;
+
+enum class object_kind { stream, file, process, thread };
+
+struct object {
+    object_kind kind = object_kind::file;
+    int stream_index = -1;      // for streams
+    std::string name;           // normalised file name
+    std::size_t position = 0;   // for files
+    std::uint32_t access = 0;
+    std::uint32_t exit_code = 0;
+    bool open = true;
+};
+
+state the_state;
+std::map<os::handle, object> objects;
+os::handle next_handle = 0x100;
+
+const os::handle std_handles[3] = {0x10, 0x14, 0x18};
+
+void record(const std::string& op, os::handle h = os::no_handle, std::uint32_t count = 0,
+            std::string text = {}) {
+    the_state.calls.push_back(call{op, h, count, std::move(text)});
+}
+
+// The fault queued for this call of op, if any; counts down the others.
+std::optional<fault> take_fault(const std::string& op) {
+    for (auto it = the_state.faults.begin(); it != the_state.faults.end(); ++it) {
+        if (it->op != op) continue;
+        if (--it->nth > 0) continue;
+        fault f = *it;
+        the_state.faults.erase(it);
+        return f;
+    }
+    return std::nullopt;
+}
+
+bool fail(std::uint32_t error) {
+    the_state.last_error = error;
+    return false;
+}
+
+std::string folder_of(const std::string& normalised) {
+    auto cut = normalised.find_last_of('\\');
+    return cut == std::string::npos ? std::string{} : normalised.substr(0, cut);
+}
+
+object* find_object(os::handle h) {
+    auto it = objects.find(h);
+    return it == objects.end() || !it->second.open ? nullptr : &it->second;
+}
+
+os::handle add_object(object o) {
+    os::handle h = next_handle;
+    next_handle += 4;
+    objects[h] = std::move(o);
+    return h;
+}
+
+}  // namespace
+
+state& os() { return the_state; }
+
+void reset() {
+    the_state = state{};
+    objects.clear();
+    next_handle = 0x100;
+    for (int i = 0; i < 3; ++i) {
+        object o;
+        o.kind = object_kind::stream;
+        o.stream_index = i;
+        objects[std_handles[i]] = o;
+    }
+    add_folder("C:");
+    add_folder("C:\\KVRA");
+}
+
+std::string normalise(const std::string& name) {
+    std::string out;
+    for (char c : name) out += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (out.size() > 2 && out.rfind(".\\", 0) == 0) out = "C:\\KVRA\\" + out.substr(2);  // current folder
+    return out;
+}
+
+void add_file(const std::string& name, const std::string& bytes) { the_state.files[normalise(name)] = bytes; }
+void add_folder(const std::string& name) { the_state.folders.insert(normalise(name)); }
+
+void add_program(const std::string& name, program run) {
+    add_file(name, "MZ");
+    the_state.programs[normalise(name)] = std::move(run);
+}
+
+bool has_file(const std::string& name) { return the_state.files.count(normalise(name)) != 0; }
+
+std::string file_bytes(const std::string& name) {
+    auto it = the_state.files.find(normalise(name));
+    return it == the_state.files.end() ? std::string{} : it->second;
+}
+
+int count_calls(const std::string& op, os::handle h) {
+    return static_cast<int>(std::count_if(the_state.calls.begin(), the_state.calls.end(), [&](const call& c) {
+        return c.op == op && (h == os::no_handle || c.h == h);
+    }));
+}
+
+void inject(fault f) { the_state.faults.push_back(std::move(f)); }
+
+os::handle std_handle(int which) { return std_handles[which]; }
+
+os::handle open_handle_of(const std::string& name) {
+    auto key = normalise(name);
+    for (auto& [h, o] : objects)
+        if (o.open && o.kind == object_kind::file && o.name == key) return h;
+    return os::no_handle;
+}
+
+}  // namespace sc::fake
+
+// ---- the platform functions, over the fake state ----
+namespace sc::os {
+using namespace sc::fake;
+
+std::uint32_t get_version() {
+    record("get_version");
+    return fake::os().version;
+}
+
+std::uint32_t get_acp() {
+    record("get_acp");
+    return fake::os().code_page;
+}
+
+bool is_double_byte_code_page(std::uint32_t) { return !fake::os().lead_bytes.empty(); }
+
+bool is_lead_byte(std::uint32_t, unsigned char c) { return fake::os().lead_bytes.count(c) != 0; }
+
+const char* get_command_line() {
+    record("get_command_line");
+    return fake::os().command_line ? fake::os().command_line->c_str() : nullptr;
+}
+
+bool get_environment_block(std::string& block) {
+    record("get_environment_block");
+    if (!fake::os().environment) return false;
+    block.clear();
+    for (const auto& entry : *fake::os().environment) {
+        block += entry;
+        block += '\0';
+    }
+    block += '\0';
+    return true;
+}
+
+startup_reserved get_startup_reserved() {
+    record("get_startup_reserved");
+    auto& s = fake::os();
+    if (!s.startup_block) return {};
+    return startup_reserved{s.startup_block_size, s.startup_block->data()};
+}
+
+handle get_std_handle(std_stream which) {
+    int i = static_cast<int>(which);
+    record("get_std_handle", no_handle, static_cast<std::uint32_t>(i));
+    return fake::os().std_handle_missing[i] ? no_handle : fake::std_handle(i);
+}
+
+file_type get_file_type(handle h) {
+    record("get_file_type", h);
+    auto* o = find_object(h);
+    if (!o) return file_type::unknown;
+    if (o->kind == object_kind::stream) return fake::os().streams[o->stream_index].type;
+    return o->kind == object_kind::file ? file_type::disk : file_type::unknown;
+}
+
+void* allocate(std::size_t bytes) {
+    auto& left = fake::os().allocations_left;
+    if (left == 0) return nullptr;
+    if (left > 0) --left;
+    return std::malloc(bytes == 0 ? 1 : bytes);
+}
+
+void release(void* block) { std::free(block); }
+
+handle create_file(const char* name, std::uint32_t access_bits, creation how) {
+    auto& s = fake::os();
+    std::string key = normalise(name);
+    record("create_file", no_handle, access_bits, name);
+    if (auto f = take_fault("create_file")) return fail(f->error), no_handle;
+    if (auto r = s.refusals.find(key); r != s.refusals.end() && (r->second.access_mask & access_bits) != 0)
+        return fail(r->second.error), no_handle;
+    if (s.folders.count(key)) return fail(error_access_denied), no_handle;  // a folder cannot be opened as a file
+    if (!s.folders.count(folder_of(key))) return fail(error_path_not_found), no_handle;
+    bool exists = s.files.count(key) != 0;
+    if (how == creation::create_new) {
+        if (exists) return fail(error_file_exists), no_handle;
+        s.files[key] = {};
+    } else if (!exists) {
+        return fail(error_file_not_found), no_handle;
+    }
+    object o;
+    o.kind = object_kind::file;
+    o.name = key;
+    o.access = access_bits;
+    return add_object(o);
+}
+
+bool read_file(handle h, void* into, std::uint32_t count, std::uint32_t& done) {
+    record("read_file", h, count);
+    done = 0;
+    auto* o = find_object(h);
+    if (!o) return fail(error_invalid_handle);
+    std::string* source = nullptr;
+    std::size_t* position = nullptr;
+    std::size_t stream_position = 0;
+    std::uint32_t limit = count;
+    if (o->kind == object_kind::file) {
+        if (!(o->access & access_read)) return fail(error_access_denied);
+        source = &fake::os().files[o->name];
+        position = &o->position;
+    } else if (o->kind == object_kind::stream) {
+        auto& st = fake::os().streams[o->stream_index];
+        source = &st.input;
+        position = &stream_position;  // stream input is consumed from the front
+        if (!st.read_sizes.empty()) {
+            limit = std::min(limit, st.read_sizes.front());
+            st.read_sizes.pop_front();
+        }
+    } else {
+        return fail(error_invalid_handle);
+    }
+    auto f = take_fault("read_file");
+    if (f) limit = std::min(limit, f->done);
+    std::size_t available = source->size() > *position ? source->size() - *position : 0;
+    done = static_cast<std::uint32_t>(std::min<std::size_t>(limit, available));
+    std::memcpy(into, source->data() + *position, done);
+    if (o->kind == object_kind::stream)
+        source->erase(0, done);
+    else
+        *position += done;
+    if (f && !f->succeed) return fail(f->error);
+    return true;
+}
+
+bool write_file(handle h, const void* from, std::uint32_t count, std::uint32_t& done) {
+    const char* bytes = static_cast<const char*>(from);
+    record("write_file", h, count, std::string(bytes, count));
+    done = 0;
+    auto* o = find_object(h);
+    if (!o) return fail(error_invalid_handle);
+    std::uint32_t take = count;
+    auto f = take_fault("write_file");
+    if (f) take = std::min(count, f->done);
+    if (o->kind == object_kind::stream) {
+        fake::os().streams[o->stream_index].output.append(bytes, take);
+    } else if (o->kind == object_kind::file) {
+        if (!(o->access & access_write)) return fail(error_access_denied);
+        auto& data = fake::os().files[o->name];
+        if (data.size() < o->position + take) data.resize(o->position + take);
+        data.replace(o->position, take, bytes, take);
+        o->position += take;
+    } else {
+        return fail(error_invalid_handle);
+    }
+    done = take;
+    if (f && !f->succeed) return fail(f->error);
+    return true;
+}
+
+bool close_handle(handle h) {
+    record("close_handle", h);
+    auto* o = find_object(h);
+    if (!o) return fail(error_invalid_handle);
+    o->open = false;
+    return true;
+}
+
+bool get_file_identity(handle h, file_identity& id) {
+    record("get_file_identity", h);
+    auto* o = find_object(h);
+    if (!o || o->kind != object_kind::file) return fail(error_invalid_handle);
+    id.volume = 0x1234;
+    id.index = std::hash<std::string>{}(o->name);
+    return true;
+}
+
+bool file_exists(const char* name) {
+    record("file_exists", no_handle, 0, name);
+    auto key = normalise(name);
+    auto& s = fake::os();
+    if (s.files.count(key) || s.folders.count(key)) return true;
+    return fail(s.folders.count(folder_of(key)) ? error_file_not_found : error_path_not_found);
+}
+
+bool create_process(const process_request& request, process_handles& started) {
+    auto& s = fake::os();
+    record("create_process", no_handle, 0, request.command_line ? request.command_line : "");
+    if (auto f = take_fault("create_process")) return fail(f->error);
+    std::string key = normalise(request.application ? request.application : "");
+    if (s.folders.count(key)) return fail(error_invalid_handle);
+    if (!s.files.count(key)) return fail(s.folders.count(folder_of(key)) ? error_file_not_found : error_path_not_found);
+    auto p = s.programs.find(key);
+    if (p == s.programs.end()) return fail(error_bad_exe_format);
+    spawned child;
+    child.application = request.application;
+    child.command_line = request.command_line ? request.command_line : "";
+    if (request.reserved && request.reserved_size)
+        child.block.assign(request.reserved, request.reserved + request.reserved_size);
+    s.started.push_back(child);
+    object process;
+    process.kind = object_kind::process;
+    process.exit_code = p->second(child);
+    started.process = add_object(process);
+    object thread;
+    thread.kind = object_kind::thread;
+    started.thread = add_object(thread);
+    return true;
+}
+
+bool wait_for_process(handle process) {
+    record("wait_for_process", process);
+    return find_object(process) ? true : fail(error_invalid_handle);
+}
+
+bool get_exit_code(handle process, std::uint32_t& code) {
+    record("get_exit_code", process);
+    auto* o = find_object(process);
+    if (!o || o->kind != object_kind::process) return fail(error_invalid_handle);
+    code = o->exit_code;
+    return true;
+}
+
+std::uint32_t last_error() { return fake::os().last_error; }
+
+void exit_process(std::uint32_t status) {
+    record("exit_process", no_handle, status);
+    throw process_exit{status};
+}
+
+}  // namespace sc::os

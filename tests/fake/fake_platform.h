@@ -1,0 +1,109 @@
+// A fake operating system for the native unit tests.
+//
+// It implements every function of src/platform/platform.h over in-memory state: files and
+// folders, standard streams with scripted input, programs that "run" as C++ callbacks. Each call
+// is recorded so tests can count reads, writes and probes, and any call can be made to fail.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace sc::fake {
+
+// Thrown by os::exit_process so a test can watch the process "end".
+struct process_exit {
+    std::uint32_t status;
+};
+
+struct call {
+    std::string op;            // "read_file", "write_file", "create_file", ...
+    os::handle h = os::no_handle;
+    std::uint32_t count = 0;   // bytes asked for, or access bits for create_file
+    std::string text;          // file name, or the bytes written
+};
+
+// A standard stream: what reads return and what writes collect.
+struct stream {
+    os::file_type type = os::file_type::disk;
+    std::string input;                 // bytes still to be read
+    // When not empty, each read takes at most the next of these sizes (a pipe or a console
+    // line); an entry of 0 makes that read return no bytes.
+    std::deque<std::uint32_t> read_sizes;
+    std::string output;                // everything written to it
+};
+
+// A program a fake process start can run.
+struct spawned {
+    std::string application;
+    std::string command_line;
+    std::vector<std::uint8_t> block;   // the hand-over block the child received
+};
+using program = std::function<std::uint32_t(const spawned&)>;
+
+// A failure to inject: the `nth` next call of `op` (1 = the very next) fails with `error`. For
+// reads and writes, `done` bytes are still transferred; with `succeed` set the call reports
+// success (a short write that the OS does not call an error).
+struct fault {
+    std::string op;
+    int nth = 1;
+    std::uint32_t error = 0;
+    std::uint32_t done = 0;
+    bool succeed = false;
+};
+
+struct state {
+    std::uint32_t version = 0x23F00206;        // NT family (bit 31 clear)
+    std::uint32_t code_page = 1252;
+    std::set<unsigned char> lead_bytes;        // lead bytes of the code page, when double-byte
+    std::optional<std::string> command_line = std::string("setcontrol.exe");
+    std::optional<std::vector<std::string>> environment = std::vector<std::string>{};
+    std::optional<std::vector<std::uint8_t>> startup_block;  // the parent's hand-over block
+    std::uint16_t startup_block_size = 0;                    // the size the parent claimed
+
+    stream streams[3];                         // standard input, output, error
+    bool std_handle_missing[3] = {false, false, false};
+
+    std::map<std::string, std::string> files;  // key: normalised name
+    std::set<std::string> folders;             // normalised names, "C:" is always there
+    std::map<std::string, program> programs;   // key: normalised name of an existing file
+    // Names whose opens are refused: any create_file asking for an access bit in the mask
+    // fails with the error.
+    struct refusal {
+        std::uint32_t access_mask;
+        std::uint32_t error;
+    };
+    std::map<std::string, refusal> refusals;
+
+    std::vector<call> calls;
+    std::vector<spawned> started;              // every process started, in order
+    std::deque<fault> faults;
+    long allocations_left = -1;                // -1: never fail
+
+    std::uint32_t last_error = 0;
+};
+
+state& os();  // the fake's state; tests set it up and inspect it
+void reset(); // a fresh fake: empty disk with folder C:\KVRA, empty streams, no faults
+
+// Helpers for tests.
+std::string normalise(const std::string& name);
+void add_file(const std::string& name, const std::string& bytes = {});
+void add_folder(const std::string& name);
+void add_program(const std::string& name, program run);
+bool has_file(const std::string& name);
+std::string file_bytes(const std::string& name);
+int count_calls(const std::string& op, os::handle h = os::no_handle);
+void inject(fault f);
+os::handle std_handle(int which);  // the handle the fake gives standard stream 0, 1 or 2
+// The handle of the first still-open file handle on this name, no_handle if none.
+os::handle open_handle_of(const std::string& name);
+
+}  // namespace sc::fake
