@@ -1,0 +1,32 @@
+// The ways out of the process: the orderly one through the exit routines, the immediate one, and
+// the fatal start-up report.
+#pragma once
+
+#include <cstdint>
+
+#include "process/process_state.h"
+
+namespace sc::process {
+
+// Creates the exit-routine table (room for 32). Ends the process with fatal start-up report 24
+// when it cannot be had.
+void init_exit_routines();
+// Appends a routine; false when the table could not grow.
+bool register_exit_routine(exit_routine routine);
+
+// Runs the exit routines, last registered first, then ends the process with `status`.
+[[noreturn]] void end_process(std::uint32_t status);
+// Ends the process with no exit routine and no flush.
+[[noreturn]] void end_process_at_once(std::uint32_t status);
+
+// Start-up failure numbers and their reports.
+inline constexpr int no_space_for_arguments = 8;
+inline constexpr int no_space_for_environment = 9;
+inline constexpr int no_space_for_exit_table = 24;
+inline constexpr int no_space_for_streams = 26;
+inline constexpr int no_space_for_descriptors = 27;
+// Writes CR LF, "runtime error " and the message of `n` to standard error and ends the process
+// at once with status 255.
+[[noreturn]] void fatal_start_up_report(int n);
+
+}  // namespace sc::process
