@@ -24,7 +24,7 @@ std::vector<handover_entry> read_handover_block(const std::uint8_t* data, std::s
     const std::uint64_t handles_at = 4 + claimed;  // the handles follow all N flag bytes
     if (handles_at > size) return entries;          // not even the flag bytes fit
     std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(claimed, descriptor_limit));
-    count = std::min<std::size_t>(count, (size - handles_at) / static_cast<std::size_t>(width));
+    count = std::min<std::size_t>(count, static_cast<std::size_t>((size - handles_at) / static_cast<std::uint64_t>(width)));
     entries.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         entries[i].flags = data[4 + i];
