@@ -1,0 +1,93 @@
+// Stand-in for the calculation program C:\KVRA\NUVOR.EXE (a demo and test tool, not part of the
+// product).
+//
+// It reads the set's description from c:\KVRA\FSM.TXT (a title line, then a scale factor) and a
+// discretised line from c:\KVRA\disc-line.dat (one "x y" point per line), and writes the
+// line's length and the area under it, both scaled, to c:\KVRA\DaridOut.txt. On the console it
+// prints one result line; without "-s" (the first set) a banner line comes first. The
+// environment variable NUVOR_EXIT, when set, replaces the exit code, so tests can make it end
+// with any 32-bit status.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "standin_io.h"
+
+namespace {
+
+struct point {
+    double x, y;
+};
+
+std::string first_line(const std::string& text, std::size_t& next) {
+    std::size_t end = text.find_first_of("\r\n", next);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(next, end - next);
+    next = text.find('\n', end);
+    next = next == std::string::npos ? text.size() : next + 1;
+    return line;
+}
+
+std::vector<point> points_of(const std::string& text) {
+    std::vector<point> points;
+    const char* p = text.c_str();
+    for (;;) {
+        char* end = nullptr;
+        double x = std::strtod(p, &end);
+        if (end == p) break;
+        p = end;
+        double y = std::strtod(p, &end);
+        if (end == p) break;
+        p = end;
+        points.push_back({x, y});
+    }
+    return points;
+}
+
+std::string format(const char* pattern, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+UINT finish(UINT code) { return standin::exit_code_from("NUVOR_EXIT", code); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool subsequent = argc > 1 && std::strcmp(argv[1], "-s") == 0;
+    std::string description, line_data;
+    if (!standin::read_whole_file("c:\\KVRA\\FSM.TXT", description) ||
+        !standin::read_whole_file("c:\\KVRA\\disc-line.dat", line_data)) {
+        standin::write_out("NUVOR: input missing (c:\\KVRA\\FSM.TXT, c:\\KVRA\\disc-line.dat)\r\n");
+        return static_cast<int>(finish(2));
+    }
+    std::size_t at = 0;
+    std::string title = first_line(description, at);
+    double scale = std::strtod(first_line(description, at).c_str(), nullptr);
+    if (scale == 0.0) scale = 1.0;
+    std::vector<point> points = points_of(line_data);
+
+    double length = 0.0, area = 0.0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        double dx = points[i].x - points[i - 1].x, dy = points[i].y - points[i - 1].y;
+        length += std::sqrt(dx * dx + dy * dy);
+        area += dx * (points[i].y + points[i - 1].y) / 2.0;
+    }
+    length *= scale;
+    area *= scale;
+
+    std::string out = "NUVOR result\r\nset: " + title + "\r\npoints: " + std::to_string(points.size()) +
+                      "\r\nlength: " + format("%.3f", length) + "\r\narea: " + format("%.3f", area) + "\r\n";
+    if (!standin::write_whole_file("c:\\KVRA\\DaridOut.txt", out)) {
+        standin::write_out("NUVOR: cannot write c:\\KVRA\\DaridOut.txt\r\n");
+        return static_cast<int>(finish(3));
+    }
+    if (!subsequent) standin::write_out("NUVOR calculation stand-in\r\n");
+    standin::write_out("NUVOR: " + title + ": " + std::to_string(points.size()) + " points, area " +
+                       format("%.3f", area) + "\r\n");
+    return static_cast<int>(finish(0));
+}
