@@ -1,0 +1,191 @@
+// End-to-end test harness: runs Windows programs of the win64 build under Wine.
+//
+// Every e2e test shares one private Wine prefix, <native build>/wineprefix, made and served by the
+// ctest fixture (tests/e2e/wine_fixture.sh). A test typically does:
+//
+//     sc::e2e::clear_kvra();
+//     sc::e2e::write_kvra("IN.DAT", "abc\r\n");
+//     sc::e2e::spec s;
+//     s.program = sc::e2e::setcontrol();
+//     s.command_line = s.program + " /X";
+//     s.set("COMSPEC", sc::e2e::install_tool("record_shell", "C:\\KVRA\\SHELL.EXE"));
+//     s.stdin_bytes("some input");
+//     sc::e2e::result r = sc::e2e::run(s);
+//     EXPECT_EQ(r.out, "...");  EXPECT_EQ(r.exit_code, 4294967295u);
+//
+// How a run works: the harness writes a control file and starts tests/tools/launcher.exe under
+// /usr/lib/wine/wine64 (WINEDEBUG=-all, a fixed small Linux environment). The launcher, a
+// Windows program, opens the files that stand for the child's standard handles, holds the files
+// asked for, builds the child's environment block from its own (Wine's) environment, starts the
+// program with CreateProcessA (handles inherited, the given command line and current directory),
+// waits, and writes GetExitCodeProcess's full 32-bit value for the harness to read. Wine itself
+// would hand only the low 8 bits to a Linux parent.
+//
+// Errors of the harness itself (no prefix, launcher missing, the program could not be started,
+// a time-out when spec::timeout_is_error) are thrown as sc::e2e::harness_error, which GoogleTest
+// reports as a failure of the test.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sc::e2e {
+
+struct harness_error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// ---- Places ---------------------------------------------------------------------------------
+
+// Linux path of the Wine prefix (<native build>/wineprefix).
+std::filesystem::path prefix();
+// Linux path of the prefix's drive C: (<prefix>/drive_c).
+std::filesystem::path drive_c();
+// Linux path of C:\KVRA.
+std::filesystem::path kvra();
+// Linux path of C:\TOOLS, where the test tools keep their logs and read their instructions.
+std::filesystem::path tools_dir();
+
+// Linux path of a Windows path on drive C: or Z: ("C:\KVRA\A.DAT" -> <drive_c>/KVRA/A.DAT).
+// Drive letters are case-blind; '\' and '/' both separate. Other drives throw.
+std::filesystem::path host_path(std::string_view windows_path);
+// Windows path of a Linux path: under drive_c() -> "C:\...", anything else -> "Z:\...".
+std::string windows_path(const std::filesystem::path& linux_path);
+
+// ---- Files ----------------------------------------------------------------------------------
+
+// Removes C:\KVRA and C:\TOOLS with all they hold and makes both again, empty. Call at the
+// start of each case (several tests may share the prefix, one at a time).
+void clear_kvra();
+
+// Whole files as exact bytes. `write_file` makes missing parent folders and replaces the file.
+void write_file(const std::filesystem::path& linux_path, std::string_view bytes);
+std::string read_file(const std::filesystem::path& linux_path);  // throws if missing
+bool file_exists(const std::filesystem::path& linux_path);
+// The same for a name inside C:\KVRA ("A.DAT" or "SUB\\A.DAT").
+void write_kvra(std::string_view name, std::string_view bytes);
+std::string read_kvra(std::string_view name);
+
+// The files in C:\KVRA (recursively), as paths relative to it with '\' separators, sorted by
+// byte value ("A.DAT", "SUB\\B.DAT"). Folders themselves are not listed.
+std::vector<std::string> list_kvra();
+
+// ---- Programs of the win64 build -----------------------------------------------------------
+
+// Windows path ("Z:\...\build\win64\bin\<name>.exe") of a tool built from tests/tools/<name>.cpp.
+std::string tool(std::string_view name);
+// Windows path of setcontrol.exe in the win64 bin folder.
+std::string setcontrol();
+// Copies tool <name> to `windows_path` (e.g. "C:\\KVRA\\NUVOR.EXE") so it stands in for a
+// program; makes missing folders. Returns `windows_path`.
+std::string install_tool(std::string_view name, std::string_view windows_path);
+
+// ---- Running ------------------------------------------------------------------------------
+
+enum class share { none, read };  // sharing granted by the holder of a held file
+
+struct env_change {
+    std::string name;
+    std::optional<std::string> value;  // nullopt: remove the variable
+};
+
+struct held_file {
+    std::string path;  // Windows path; the file must exist
+    share sharing = share::none;
+};
+
+enum class input_kind {
+    bytes,    // standard input is a file holding spec::input (FILE_TYPE_DISK); empty by default
+    closed,   // no standard input: the child's STD_INPUT_HANDLE is NULL
+    console,  // a Wine console on a pseudo-terminal (FILE_TYPE_CHAR), lines typed ahead
+};
+
+struct spec {
+    std::string program;                      // Windows path of the program to start
+    std::optional<std::string> command_line;  // whole command line; default: program
+    std::vector<env_change> env;              // applied in order to Wine's environment
+    std::string current_directory = "C:\\KVRA";
+
+    input_kind input_mode = input_kind::bytes;
+    std::string input;                        // input_kind::bytes: the exact bytes
+    // input_kind::console: each line is typed followed by CR (a console read then returns it
+    // with CR LF). All are typed before the program starts and the harness waits until Wine's
+    // console has taken them. With hang_up, the terminal is then hung up, still before the
+    // program starts: once the typed lines are read, console reads return 0 bytes (end).
+    std::vector<std::string> console_lines;
+    bool hang_up = false;
+
+    std::vector<held_file> hold;  // held open by the launcher (another Windows process) during the run
+
+    std::chrono::milliseconds timeout{60000};  // the program (and what it started) is killed after it
+    bool timeout_is_error = true;              // throw harness_error on time-out; else see result
+
+    // Conveniences; each returns *this.
+    spec& set(std::string name, std::string value);
+    spec& unset(std::string name);
+    spec& stdin_bytes(std::string bytes);
+    spec& stdin_closed();
+    spec& stdin_console(std::vector<std::string> lines, bool hang_up_after = false);
+    spec& hold_file(std::string windows_path, share sharing);
+};
+
+struct result {
+    std::string out, err;          // exact bytes the program wrote to standard output and error
+    std::uint32_t exit_code = 0;   // full GetExitCodeProcess value
+    bool timed_out = false;        // only when !spec::timeout_is_error
+};
+
+// Runs the program as described and waits for it. Does not clear C:\KVRA.
+result run(const spec& s);
+
+// Shorthand: run(program) with the default spec, or with a whole command line.
+result run(std::string program, std::optional<std::string> command_line = std::nullopt);
+
+// ---- Logs of the test tools --------------------------------------------------------------
+//
+// report_child.exe (tests/tools/report_child.cpp) appends one record per start to
+// C:\TOOLS\REPORT.LOG, or to the file named by its SC_REPORT_LOG variable.
+// record_shell.exe (tests/tools/record_shell.cpp) appends one record per start to
+// C:\TOOLS\SHELL.LOG, or to the file named by SC_SHELL_LOG.
+
+constexpr std::uint32_t file_type_unknown = 0;  // GetFileType values
+constexpr std::uint32_t file_type_disk = 1;
+constexpr std::uint32_t file_type_char = 2;
+constexpr std::uint32_t file_type_pipe = 3;
+constexpr std::uint32_t no_std_handle = 0xFFFFFFFFu;  // the handle was NULL or INVALID_HANDLE_VALUE
+
+struct child_report {
+    std::string command_line;          // exact GetCommandLineA bytes
+    bool reserved2_null = true;        // lpReserved2 was NULL
+    std::uint32_t cb_reserved2 = 0;    // STARTUPINFO.cbReserved2
+    std::string reserved2;             // the cbReserved2 bytes of lpReserved2 (when not NULL)
+    std::uint32_t std_types[3] = {};   // GetFileType of standard input, output, error (or no_std_handle)
+    std::string current_directory;     // GetCurrentDirectoryA
+    std::vector<env_change> env;       // variables named in SC_REPORT_ENV (';'-separated): value or nullopt
+    std::uint32_t exit_code = 0;       // the code it then exited with
+};
+
+// Records of report_child, oldest first; empty when there is no log.
+std::vector<child_report> read_reports(std::string_view windows_log = "C:\\TOOLS\\REPORT.LOG");
+// Command lines (exact bytes) that record_shell was started with, oldest first.
+std::vector<std::string> read_shell_log(std::string_view windows_log = "C:\\TOOLS\\SHELL.LOG");
+
+// What report_child / record_shell do at their n-th start (n counted from the records already in
+// their log): exit with codes[n] (the last one once n is past the end). Written to
+// C:\TOOLS\REPORT.EXIT / SHELL.EXIT, one decimal code (0..4294967295) per line. For record_shell
+// an instructed exit means cmd.exe is not run. The variables SC_REPORT_EXIT / SC_SHELL_EXIT, when
+// set, win over the files.
+void set_report_exit_codes(const std::vector<std::uint32_t>& codes);
+void set_shell_exit_codes(const std::vector<std::uint32_t>& codes);
+// Bytes report_child writes to its standard output (C:\TOOLS\REPORT.OUT) or standard error
+// (C:\TOOLS\REPORT.ERR) at every start; the variables SC_REPORT_STDOUT / SC_REPORT_STDERR win.
+void set_report_stdout(std::string_view bytes);
+void set_report_stderr(std::string_view bytes);
+
+}  // namespace sc::e2e
