@@ -80,4 +80,10 @@ std::uint32_t last_error();                             // GetLastError
 
 [[noreturn]] void exit_process(std::uint32_t status);   // ExitProcess
 
+// ---- the top-level exception handler ----
+// Called with the exception code of an exception that nothing else handles, once the platform's
+// unhandled-exception filter leaves it to the program (SetUnhandledExceptionFilter).
+using exception_exit = void (*)(std::uint32_t code);
+void set_exception_exit(exception_exit on_exception);
+
 }  // namespace sc::os

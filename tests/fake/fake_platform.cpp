@@ -130,6 +130,10 @@ os::handle open_handle_of(const std::string& name) {
     return os::no_handle;
 }
 
+void raise_unhandled_exception(std::uint32_t code) {
+    if (the_state.exception_exit) the_state.exception_exit(code);
+}
+
 }  // namespace sc::fake
 
 // ---- the platform functions, over the fake state ----
@@ -350,6 +354,11 @@ std::uint32_t last_error() { return fake::os().last_error; }
 void exit_process(std::uint32_t status) {
     record("exit_process", no_handle, status);
     throw process_exit{status};
+}
+
+void set_exception_exit(exception_exit on_exception) {
+    record("set_exception_exit");
+    fake::os().exception_exit = on_exception;
 }
 
 }  // namespace sc::os

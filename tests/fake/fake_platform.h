@@ -88,6 +88,7 @@ struct state {
     long allocations_left = -1;                // -1: never fail
 
     std::uint32_t last_error = 0;
+    os::exception_exit exception_exit = nullptr;  // what os::set_exception_exit installed
 };
 
 state& os();  // the fake's state; tests set it up and inspect it
@@ -105,5 +106,7 @@ void inject(fault f);
 os::handle std_handle(int which);  // the handle the fake gives standard stream 0, 1 or 2
 // The handle of the first still-open file handle on this name, no_handle if none.
 os::handle open_handle_of(const std::string& name);
+// An exception that nothing handles: calls the installed exception exit, if any.
+void raise_unhandled_exception(std::uint32_t code);
 
 }  // namespace sc::fake

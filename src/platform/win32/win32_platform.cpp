@@ -7,6 +7,14 @@
 namespace sc::os {
 namespace {
 
+exception_exit the_exception_exit = nullptr;
+
+// Reached from UnhandledExceptionFilter when no debugger takes the exception.
+LONG WINAPI top_level_filter(EXCEPTION_POINTERS* info) {
+    if (the_exception_exit) the_exception_exit(static_cast<std::uint32_t>(info->ExceptionRecord->ExceptionCode));
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
 HANDLE to_win(handle h) { return reinterpret_cast<HANDLE>(h); }
 handle from_win(HANDLE h) { return h == INVALID_HANDLE_VALUE || h == nullptr ? no_handle : reinterpret_cast<handle>(h); }
 
@@ -128,5 +136,10 @@ bool get_exit_code(handle process, std::uint32_t& code) {
 std::uint32_t last_error() { return GetLastError(); }
 
 void exit_process(std::uint32_t status) { ExitProcess(status); }
+
+void set_exception_exit(exception_exit on_exception) {
+    the_exception_exit = on_exception;
+    SetUnhandledExceptionFilter(top_level_filter);
+}
 
 }  // namespace sc::os
