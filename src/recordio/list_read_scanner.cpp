@@ -1,0 +1,105 @@
+// The scanner of list-directed input: takes the unit's bytes one at a time from its buffer and
+// collects one value, deciding what ends it.
+#include "recordio/list_read.h"
+
+namespace sc::recordio {
+
+namespace {
+
+constexpr int line_feed = '\n';
+
+// The next byte of the unit. The buffer is refilled a block at a time by fill_buffer.
+next_byte take_byte(list_read_state& s) {
+    unit_connection& c = *s.connection;
+    next_byte b;
+    if (c.position <= c.last) {
+        b.value = c.buffer[c.position++];
+    } else {
+        b = fill_buffer(c);
+        if (b.error == rte::end_of_file && !s.at_line_end) {
+            // A last line without its line end ends here, whatever the file's length: a block
+            // that filled the buffer exactly got no LF added. Only a further read fails.
+            b = {line_feed, 0};
+        }
+        if (b.error != 0) return b;
+    }
+    s.at_line_end = b.value == line_feed;
+    return b;
+}
+
+int end_value(list_read_state& s, separator sep) {
+    s.last_separator = sep;
+    return 0;
+}
+
+}  // namespace
+
+int skip_record(list_read_state& s) {
+    for (;;) {
+        next_byte b = take_byte(s);
+        if (b.error != 0) return b.error;
+        if (b.value == line_feed) return 0;
+    }
+}
+
+int scan_value(list_read_state& s) {
+    s.line_consumed = false;
+    s.value_length = 0;
+    s.mode = value_mode::plain;
+    for (;;) {
+        next_byte b = take_byte(s);
+        if (b.error != 0) return b.error;
+        const char c = static_cast<char>(b.value);
+        switch (c) {
+        case '\r':
+        case '\n':
+            // A line end, or a lone CR, discards the rest of its line through the LF.
+            if (c == '\r') {
+                if (int e = skip_record(s)) return e;
+            }
+            if (s.value_length != 0) s.line_consumed = true;
+            [[fallthrough]];
+        case ' ':
+        case '\t':
+            // With repeats left (after "r*"), a blank ends a null value instead of being skipped.
+            if (s.value_length == 0 && s.repeat_left == 0) continue;
+            return end_value(s, separator::blank);
+        case ',':
+            if (s.value_length == 0 && s.last_separator == separator::blank && s.repeat_left == 0) {
+                // Blanks before a comma make one separator with it.
+                s.last_separator = separator::comma;
+                continue;
+            }
+            return end_value(s, separator::comma);
+        case '/':
+            return end_value(s, separator::slash);
+        case '*': {
+            if (s.repeat_left != 0) return rte::repeat_in_repeat;
+            integer_result r = convert_integer(s.value());
+            if (r.error != 0) return r.error;
+            if (r.value == 0) return rte::zero_repeat;
+            // A negative count is taken as its 32 bits: practically never used up.
+            s.repeat_left = static_cast<std::uint32_t>(r.value) - 1u;
+            s.value_length = 0;
+            continue;
+        }
+        case '\'':
+        case '"':
+        case '(':
+            if (s.value_length == 0) {
+                // Quoted texts and parenthesised pairs serve other types than integers. The
+                // value is rejected when assigned, so it is not collected: an unclosed quote
+                // cannot drag the read on to the end of the file.
+                s.mode = c == '(' ? value_mode::parenthesized : value_mode::quoted;
+                return end_value(s, separator::blank);
+            }
+            break;
+        default:
+            break;
+        }
+        if (s.value_length == value_limit) return value_too_long;
+        s.value_text[s.value_length++] = c;
+    }
+}
+
+}  // namespace sc::recordio
