@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "process/exit.h"
@@ -12,15 +13,20 @@ namespace sc::process {
 bool init_environment_table() {
     std::string block;
     if (!os::get_environment_block(block)) return false;
+    block += '\0';  // every string ends inside the copy, even in a block cut short
     process_state& s = state();
     char* copy = static_cast<char*>(os::allocate(block.size()));
     if (!copy) fatal_start_up_report(no_space_for_environment);
     std::memcpy(copy, block.data(), block.size());
     s.environment_copy = copy;
-    for (std::size_t at = 0; at < block.size() && copy[at] != '\0';) {
-        std::string_view entry(copy + at);
-        if (entry.front() != '=') s.environment.push_back(entry);
-        at += entry.size() + 1;
+    try {
+        for (std::size_t at = 0; at < block.size() && copy[at] != '\0';) {
+            std::string_view entry(copy + at);
+            if (entry.front() != '=') s.environment.push_back(entry);
+            at += entry.size() + 1;
+        }
+    } catch (const std::bad_alloc&) {
+        fatal_start_up_report(no_space_for_environment);
     }
     return true;
 }

@@ -11,7 +11,8 @@ namespace sc::process {
 // of memory ends the process with fatal start-up report 9.
 bool init_environment_table();
 
-// The value of the first entry whose name matches `name` without regard to case.
+// The value of the first entry whose name matches `name` without regard to case. The value is
+// followed by a zero byte in the table, so its data() can be passed on as a string.
 std::optional<std::string_view> find_environment_value(std::string_view name);
 
 }  // namespace sc::process

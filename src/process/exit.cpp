@@ -1,5 +1,6 @@
 #include "process/exit.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace sc::process {
@@ -25,6 +26,7 @@ os::handle standard_error() {
 }
 
 void write_text(os::handle h, const char* text) {
+    if (h == os::no_handle) return;  // nowhere to report to
     std::uint32_t done = 0;
     os::write_file(h, text, static_cast<std::uint32_t>(std::strlen(text)), done);  // nothing to do if it fails
 }
@@ -62,10 +64,16 @@ void end_process(std::uint32_t status) {
         exit_routine routine = s.exit_routines[--s.exit_count];
         if (routine) routine();
     }
+    std::fflush(nullptr);  // the system writes nothing through C streams; a library might
     os::exit_process(status);
 }
 
 void end_process_at_once(std::uint32_t status) { os::exit_process(status); }
+
+int run_under_exception_handler(int (*body)()) {
+    os::set_exception_exit(end_process_at_once);
+    return body();
+}
 
 void fatal_start_up_report(int n) {
     os::handle h = standard_error();

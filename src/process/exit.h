@@ -19,6 +19,11 @@ bool register_exit_routine(exit_routine routine);
 // Ends the process with no exit routine and no flush.
 [[noreturn]] void end_process_at_once(std::uint32_t status);
 
+// Installs the top-level exception handler and runs `body` under it, returning its result. An
+// exception that nothing handles ends the process at once with the exception code as status: no
+// exit routine runs, so data still pending in units is lost.
+int run_under_exception_handler(int (*body)());
+
 // Start-up failure numbers and their reports.
 inline constexpr int no_space_for_arguments = 8;
 inline constexpr int no_space_for_environment = 9;

@@ -16,6 +16,20 @@ void reset_process_state() {
     the_state = process_state{};
 }
 
+void init_version_record() {
+    version_record& v = the_state.version;
+    v.raw = os::get_version();
+    v.word = static_cast<std::uint16_t>(v.raw >> 16);
+    v.major = static_cast<std::uint8_t>(v.raw & 0xFF);
+    v.minor = static_cast<std::uint8_t>((v.raw >> 8) & 0xFF);
+    v.combined = v.major * 256u + v.minor;
+}
+
+void init_code_page() {
+    the_state.code_page = os::get_acp();
+    the_state.double_byte = os::is_double_byte_code_page(the_state.code_page);
+}
+
 int descriptor_count() { return static_cast<int>(the_state.descriptor_blocks.size()) * descriptor_block; }
 
 descriptor& descriptor_at(int fd) { return the_state.descriptor_blocks[fd / descriptor_block][fd % descriptor_block]; }

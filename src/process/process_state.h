@@ -56,16 +56,20 @@ struct process_state {
 };
 
 process_state& state();
+// Takes the platform version record (GetVersion).
+void init_version_record();
+// Takes the ANSI code page as the process code page, and whether it is a double-byte one.
+void init_code_page();
 // Releases everything and returns the state to its empty start (for tests).
 void reset_process_state();
 
 // ---- descriptor table ----
 int descriptor_count();
 descriptor& descriptor_at(int fd);   // fd < descriptor_count()
-// Takes the lowest free descriptor from 3 up for an open file; grows the table by a block when
-// all are taken. Returns -1 when none can be had (the table is at its limit or no memory).
 // Adds a block of 32 descriptors; false at the limit or without memory.
 bool add_descriptor_block();
+// Takes the lowest free descriptor from 3 up for an open file; grows the table by a block when
+// all are taken. Returns -1 when none can be had (the table is at its limit or no memory).
 int take_descriptor(os::handle h, std::uint8_t flags);
 void free_descriptor(int fd);
 

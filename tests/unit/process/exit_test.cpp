@@ -1,0 +1,129 @@
+// The ways out: exit routines in reverse order, the immediate end, the fatal start-up reports and
+// the top-level exception handler.
+#include <string>
+#include <vector>
+
+#include "process/descriptor_table.h"
+#include "process/exit.h"
+#include "unit/process/process_test_support.h"
+
+namespace {
+
+using namespace sc;
+using sc::testing::exit_status_of;
+
+std::string ran;  // which routines ran, in order
+
+template <char C>
+void routine() {
+    ran += C;
+}
+
+class Exit : public sc::testing::ProcessTest {
+protected:
+    void SetUp() override {
+        ProcessTest::SetUp();
+        ran.clear();
+    }
+};
+
+TEST_F(Exit, RoutinesRunLastRegisteredFirstAndTheStatusPassesUnchanged) {
+    process::init_exit_routines();
+    ASSERT_TRUE(process::register_exit_routine(routine<'a'>));
+    ASSERT_TRUE(process::register_exit_routine(nullptr));  // an empty entry is passed over
+    ASSERT_TRUE(process::register_exit_routine(routine<'b'>));
+    ASSERT_TRUE(process::register_exit_routine(routine<'c'>));
+    EXPECT_EQ(exit_status_of([] { process::end_process(4294967295u); }), 4294967295u);
+    EXPECT_EQ(ran, "cba");
+    EXPECT_TRUE(process::state().exit_begun);
+}
+
+TEST_F(Exit, TheTableGrowsPastItsFirst32Routines) {
+    process::init_exit_routines();
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(process::register_exit_routine(routine<'x'>));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(process::register_exit_routine(routine<'y'>));
+    EXPECT_EQ(process::state().exit_capacity, 40);
+    EXPECT_EQ(exit_status_of([] { process::end_process(0); }), 0u);
+    EXPECT_EQ(ran, std::string(20, 'y') + std::string(20, 'x'));
+}
+
+TEST_F(Exit, RegisteringFailsWhenTheTableCannotGrow) {
+    process::init_exit_routines();
+    for (int i = 0; i < 32; ++i) ASSERT_TRUE(process::register_exit_routine(routine<'x'>));
+    fake::os().allocations_left = 0;
+    EXPECT_FALSE(process::register_exit_routine(routine<'y'>));
+    EXPECT_EQ(exit_status_of([] { process::end_process(1); }), 1u);
+    EXPECT_EQ(ran, std::string(32, 'x'));
+}
+
+TEST_F(Exit, EndingAtOnceRunsNoRoutine) {
+    process::init_exit_routines();
+    process::register_exit_routine(routine<'a'>);
+    EXPECT_EQ(exit_status_of([] { process::end_process_at_once(3); }), 3u);
+    EXPECT_EQ(ran, "");
+}
+
+TEST_F(Exit, NoMemoryForTheExitTableEndsWithFatalReport24) {
+    fake::os().allocations_left = 0;
+    EXPECT_EQ(exit_status_of([] { process::init_exit_routines(); }), 255u);
+    EXPECT_EQ(fake::os().streams[2].output, "\r\nruntime error R6024\r\n- not enough space for _onexit/atexit table\r\n");
+}
+
+TEST_F(Exit, FatalReportsGoToDescriptorTwoOrTheStandardErrorHandle) {
+    const std::pair<int, std::string> reports[] = {
+        {8, "R6008\r\n- not enough space for arguments\r\n"},
+        {9, "R6009\r\n- not enough space for environment\r\n"},
+        {24, "R6024\r\n- not enough space for _onexit/atexit table\r\n"},
+        {26, "R6026\r\n- not enough space for stdio initialization\r\n"},
+        {27, "R6027\r\n- not enough space for lowio initialization\r\n"},
+    };
+    for (const auto& [n, message] : reports) {
+        // Without a descriptor table: the standard error handle.
+        fresh();
+        process::init_exit_routines();
+        process::register_exit_routine(routine<'a'>);
+        EXPECT_EQ(exit_status_of([n = n] { process::fatal_start_up_report(n); }), 255u);
+        EXPECT_EQ(fake::os().streams[2].output, "\r\nruntime error " + message);
+        EXPECT_EQ(fake::count_calls("write_file", fake::std_handle(2)), 3);
+        // With one: descriptor 2's handle, here a file.
+        fresh();
+        process::init_descriptor_table();
+        fake::add_file("C:\\KVRA\\ERR.TXT");
+        os::handle file = os::create_file("C:\\KVRA\\ERR.TXT", os::access_write, os::creation::open_existing);
+        process::descriptor_at(2).handle = file;
+        EXPECT_EQ(exit_status_of([n = n] { process::fatal_start_up_report(n); }), 255u);
+        EXPECT_EQ(fake::file_bytes("C:\\KVRA\\ERR.TXT"), "\r\nruntime error " + message);
+        EXPECT_EQ(fake::os().streams[2].output, "");
+    }
+    EXPECT_EQ(ran, "");
+}
+
+TEST_F(Exit, FatalReportWithoutAnyStandardErrorStillEnds) {
+    fake::os().std_handle_missing[2] = true;
+    EXPECT_EQ(exit_status_of([] { process::fatal_start_up_report(27); }), 255u);
+    EXPECT_EQ(fake::count_calls("write_file"), 0);
+}
+
+int body_result = 0;
+
+TEST_F(Exit, AnUnhandledExceptionEndsWithItsCodeAndNoExitRoutine) {
+    process::init_exit_routines();
+    process::register_exit_routine(routine<'a'>);
+    auto status = exit_status_of([] {
+        process::run_under_exception_handler([] {
+            fake::raise_unhandled_exception(0xC0000005u);
+            return 0;
+        });
+    });
+    EXPECT_EQ(status, 0xC0000005u);
+    EXPECT_EQ(ran, "");
+    EXPECT_EQ(fake::os().streams[2].output, "");
+}
+
+TEST_F(Exit, TheBodysResultComesBackWhenNothingGoesWrong) {
+    body_result = process::run_under_exception_handler([] { return 42; });
+    EXPECT_EQ(body_result, 42);
+    EXPECT_EQ(fake::count_calls("set_exception_exit"), 1);
+}
+
+}  // namespace
