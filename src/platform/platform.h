@@ -59,6 +59,7 @@ bool write_file(handle h, const void* from, std::uint32_t count, std::uint32_t& 
 bool close_handle(handle h);
 bool get_file_identity(handle h, file_identity& id);    // GetFileInformationByHandle
 bool file_exists(const char* name);                     // GetFileAttributesA succeeds
+bool delete_file(const char* name);                     // DeleteFileA
 
 // ---- processes ----
 struct process_request {

@@ -14,6 +14,7 @@ constexpr std::uint32_t error_path_not_found = 3;
 constexpr std::uint32_t error_invalid_handle = 6;
 constexpr std::uint32_t error_file_exists = 80;
 constexpr std::uint32_t error_access_denied = 5;
+constexpr std::uint32_t error_sharing_violation = 32;
 constexpr std::uint32_t error_bad_exe_format = 193;
 
 enum class object_kind { stream, file, process, thread };
@@ -309,6 +310,17 @@ bool file_exists(const char* name) {
     auto& s = fake::os();
     if (s.files.count(key) || s.folders.count(key)) return true;
     return fail(s.folders.count(folder_of(key)) ? error_file_not_found : error_path_not_found);
+}
+
+bool delete_file(const char* name) {
+    record("delete_file", no_handle, 0, name);
+    auto key = normalise(name);
+    auto& s = fake::os();
+    if (!s.files.count(key)) return fail(s.folders.count(folder_of(key)) ? error_file_not_found : error_path_not_found);
+    // The fake's opens share reading and writing but not deletion.
+    if (open_handle_of(name) != no_handle) return fail(error_sharing_violation);
+    s.files.erase(key);
+    return true;
 }
 
 bool create_process(const process_request& request, process_handles& started) {

@@ -110,6 +110,8 @@ bool get_file_identity(handle h, file_identity& id) {
 
 bool file_exists(const char* name) { return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES; }
 
+bool delete_file(const char* name) { return DeleteFileA(name) != 0; }
+
 bool create_process(const process_request& request, process_handles& started) {
     STARTUPINFOA info{};
     info.cb = sizeof info;
