@@ -1,0 +1,41 @@
+#include "process/command_line.h"
+
+#include <cstring>
+
+#include "process/error_code.h"
+
+namespace sc::process {
+namespace {
+constexpr std::uint32_t error_bad_environment = 10;  // stands for "argument list too long"
+constexpr std::uint32_t error_not_enough_memory = 8;
+}  // namespace
+
+os_buffer<char> build_command_line(const char* const* arguments) {
+    unsigned long needed = 2;
+    std::size_t joined = 0;  // the line with its blanks and final zero
+    for (const char* const* entry = arguments; entry && *entry; ++entry) {
+        std::size_t length = std::strlen(*entry);
+        needed += length + 1;
+        joined += length + 1;
+        if (needed >= command_line_limit) {
+            set_os_error(error_bad_environment);
+            return nullptr;
+        }
+    }
+    os_buffer<char> line = allocate_buffer<char>(joined == 0 ? 1 : joined);
+    if (!line) {
+        set_os_error(error_not_enough_memory);
+        return line;
+    }
+    char* out = line.get();
+    for (const char* const* entry = arguments; entry && *entry; ++entry) {
+        if (entry != arguments) *out++ = ' ';
+        std::size_t length = std::strlen(*entry);
+        std::memcpy(out, *entry, length);
+        out += length;
+    }
+    *out = '\0';
+    return line;
+}
+
+}  // namespace sc::process

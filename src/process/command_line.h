@@ -1,0 +1,16 @@
+// The command line of a child: the argument vector joined with single blanks.
+#pragma once
+
+#include "process/work_memory.h"
+
+namespace sc::process {
+
+// Longest command line the platform takes, counting 2 and each entry's length plus one.
+inline constexpr unsigned long command_line_limit = 32767;
+
+// The entries of `arguments` (a null entry ends them) joined in order by one blank each,
+// unchanged: nothing is quoted or escaped. Null with the error state set when the line would
+// reach the limit (error_code 7, os_error 10) or no memory can be had (12, 8).
+os_buffer<char> build_command_line(const char* const* arguments);
+
+}  // namespace sc::process

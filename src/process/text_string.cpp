@@ -1,0 +1,18 @@
+#include "process/text_string.h"
+
+#include <cstring>
+
+namespace sc::process {
+
+os_buffer<char> text_to_string(std::string_view text) {
+    std::size_t length = text.size();
+    while (length > 0 && text[length - 1] == ' ') --length;
+    if (std::size_t zero = text.substr(0, length).find('\0'); zero != std::string_view::npos) length = zero;
+    os_buffer<char> out = allocate_buffer<char>(length + 1);
+    if (!out) return out;
+    std::memcpy(out.get(), text.data(), length);
+    out[length] = '\0';
+    return out;
+}
+
+}  // namespace sc::process
