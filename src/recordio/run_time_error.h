@@ -43,10 +43,12 @@ struct failure {
 };
 
 // Reports the failure and ends the process with status 1 — or, while the units are being shut
-// down, reports it and returns so the shutdown can skip what remains.
+// down, reports it and returns so the shutdown can skip what remains. The unit text is
+// `unit_text`, or the connection's name when that is empty. Errors 6304, 6700 and 6314 are
+// always reported with the kind none. The number is recorded in the connection, if any.
 void raise_run_time_error(const failure& f);
 
-// The fixed message of a run-time error number.
+// The fixed message of a run-time error number (a general one for a number not in the table).
 std::string_view run_time_error_message(int number);
 
 // Writes the report to standard error, each piece by its own write.

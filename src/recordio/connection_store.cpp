@@ -1,0 +1,44 @@
+#include "recordio/connection_store.h"
+
+#include <new>
+
+#include "process/process_state.h"
+
+namespace sc::recordio {
+
+unit_connection* new_connection() {
+    void* memory = os::allocate(sizeof(unit_connection));
+    if (!memory) return nullptr;
+    auto* buffer = static_cast<std::uint8_t*>(os::allocate(file_buffer_size));
+    if (!buffer) {
+        os::release(memory);
+        return nullptr;
+    }
+    auto* c = new (memory) unit_connection{};
+    c->buffer = buffer;
+    c->capacity = file_buffer_size;
+    return c;
+}
+
+void release_connection(unit_connection* c) {
+    if (!c) return;
+    os::release(c->buffer);
+    c->~unit_connection();
+    os::release(c);
+}
+
+int free_slot() {
+    for (int i = 0; i < unit_slots; ++i)
+        if (!units().slots[i].connection) return i;
+    return -1;
+}
+
+os::handle handle_of(const unit_connection& c) {
+    if (c.descriptor < 0) return os::no_handle;
+    if (c.descriptor < process::descriptor_count()) return process::descriptor_at(c.descriptor).handle;
+    // No descriptor table yet (only in tests of the layers above): the standard streams as they are.
+    static const os::std_stream streams[3] = {os::std_stream::input, os::std_stream::output, os::std_stream::error};
+    return c.descriptor < 3 ? os::get_std_handle(streams[c.descriptor]) : os::no_handle;
+}
+
+}  // namespace sc::recordio

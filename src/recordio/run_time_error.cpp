@@ -1,0 +1,107 @@
+#include "recordio/run_time_error.h"
+
+#include "platform/platform.h"
+#include "process/exit.h"
+#include "process/process_state.h"
+#include "recordio/units.h"
+
+namespace sc::recordio {
+namespace {
+
+struct message_entry {
+    int number;
+    std::string_view text;
+};
+
+// The one table from run-time error number to message.
+constexpr message_entry messages[] = {
+    {rte::number_too_large, "number too large for an integer"},
+    {rte::bad_number_character, "invalid character in a number"},
+    {rte::second_radix_mark, "second radix mark '#' in a number"},
+    {rte::bad_radix, "radix outside 2 to 36"},
+    {rte::bad_status, "unknown file status"},
+    {rte::unit_out_of_range, "unit number outside -32767 to 32767"},
+    {rte::invalid_name, "invalid file name or request"},
+    {rte::already_connected, "file already connected to another unit"},
+    {rte::access_denied, "access denied or file in use"},
+    {rte::file_exists, "file already exists"},
+    {rte::not_found, "file or folder not found"},
+    {rte::too_many_open_files, "too many open files"},
+    {rte::unit_table_full, "too many units connected"},
+    {rte::write_refused, "write refused: access denied or file locked"},
+    {rte::disk_full, "disk full"},
+    {rte::read_failed, "read failed"},
+    {rte::end_of_file, "end of file"},
+    {rte::zero_repeat, "repeat count of zero"},
+    {rte::repeat_in_repeat, "repeat count inside a repeat"},
+    {rte::quoted_integer, "text or parenthesised value where an integer is expected"},
+    {rte::no_memory, "not enough memory"},
+};
+
+constexpr std::string_view general_message = "record statement failed";
+
+std::string_view statement_text(statement_kind kind) {
+    switch (kind) {
+        case statement_kind::close: return ": CLOSE(";
+        case statement_kind::write: return ": WRITE(";
+        case statement_kind::open: return ": OPEN(";
+        case statement_kind::read: return ": READ(";
+        case statement_kind::none: break;
+    }
+    return "\r\n- ";
+}
+
+// These belong to no statement, even where an open meets them.
+statement_kind kind_for(int number, statement_kind kind) {
+    if (number == rte::bad_status || number == rte::no_memory || number == rte::unit_out_of_range)
+        return statement_kind::none;
+    return kind;
+}
+
+os::handle standard_error() {
+    if (process::descriptor_count() > 2) return process::descriptor_at(2).handle;
+    return os::get_std_handle(os::std_stream::error);
+}
+
+// One piece of the report, by its own write; a failure here has nowhere to go.
+void put(os::handle h, std::string_view piece) {
+    if (h == os::no_handle || piece.empty()) return;
+    std::uint32_t done = 0;
+    os::write_file(h, piece.data(), static_cast<std::uint32_t>(piece.size()), done);
+}
+
+}  // namespace
+
+std::string_view run_time_error_message(int number) {
+    for (const message_entry& m : messages)
+        if (m.number == number) return m.text;
+    return general_message;
+}
+
+void report_run_time_error(int number, statement_kind kind, std::string_view unit_text, std::string_view message) {
+    os::handle h = standard_error();
+    char code[5] = {'F'};
+    for (int i = 4, n = number; i >= 1; --i, n /= 10) code[i] = static_cast<char>('0' + n % 10);
+    put(h, "\r\n");
+    put(h, "run-time error ");
+    put(h, std::string_view(code, sizeof code));
+    put(h, statement_text(kind));
+    if (kind != statement_kind::none) {
+        put(h, unit_text);
+        put(h, message.empty() ? std::string_view(")\r\n") : std::string_view(")\r\n- "));
+    }
+    put(h, message);
+    put(h, "\r\n");
+}
+
+void raise_run_time_error(const failure& f) {
+    statement_kind kind = kind_for(f.number, f.kind);
+    std::string_view unit_text = f.unit_text;
+    if (unit_text.empty() && f.connection) unit_text = f.connection->name_text();
+    if (f.connection) f.connection->last_error_number = f.number;
+    report_run_time_error(f.number, kind, unit_text, run_time_error_message(f.number));
+    if (units().shutdown_begun) return;  // the shutdown skips what remains and exits as it was going to
+    process::end_process(1);
+}
+
+}  // namespace sc::recordio

@@ -1,0 +1,100 @@
+// The fatal report of a failed record statement: its bytes, its writes, and how the process ends.
+#include <set>
+
+#include "units_test_fixture.h"
+
+namespace {
+
+using namespace sc;
+using namespace sc::recordio;
+using report_test = sc::testing::units_fixture;
+
+struct report_case {
+    int number;
+    statement_kind kind;
+    std::string unit_text;
+    std::string expected;
+    int writes;
+};
+
+TEST_F(report_test, WritesTheWholeReportPieceByPieceToStandardError) {
+    const report_case cases[] = {
+        {6415, statement_kind::open, "C:\\KVRA\\FLAG1.TXT",
+         "\r\nrun-time error F6415: OPEN(C:\\KVRA\\FLAG1.TXT)\r\n- file already exists\r\n", 8},
+        {6501, statement_kind::read, "C:\\KVRA\\CONTROL.TXT",
+         "\r\nrun-time error F6501: READ(C:\\KVRA\\CONTROL.TXT)\r\n- end of file\r\n", 8},
+        {6422, statement_kind::close, "C:\\KVRA\\FLAG1.TXT",
+         "\r\nrun-time error F6422: CLOSE(C:\\KVRA\\FLAG1.TXT)\r\n- disk full\r\n", 8},
+        {6421, statement_kind::write, "CON",
+         "\r\nrun-time error F6421: WRITE(CON)\r\n- write refused: access denied or file locked\r\n", 8},
+        {6700, statement_kind::none, "", "\r\nrun-time error F6700\r\n- not enough memory\r\n", 6},
+        // These three never carry a statement, even when an open meets them.
+        {6304, statement_kind::open, "C:\\KVRA\\FLAG1.TXT", "\r\nrun-time error F6304\r\n- unknown file status\r\n", 6},
+        {6314, statement_kind::write, "CON",
+         "\r\nrun-time error F6314\r\n- unit number outside -32767 to 32767\r\n", 6},
+        {6700, statement_kind::open, "C:\\KVRA\\FLAG1.TXT", "\r\nrun-time error F6700\r\n- not enough memory\r\n", 6},
+    };
+    for (const report_case& c : cases) {
+        start();
+        fake::os().calls.clear();
+        failure f{c.number, c.kind, c.unit_text, nullptr};
+        EXPECT_EQ(exit_status_of([&] { raise_run_time_error(f); }), 1u) << c.number;
+        EXPECT_EQ(standard_error(), c.expected) << c.number;
+        EXPECT_EQ(fake::count_calls("write_file", fake::std_handle(2)), c.writes) << c.number;
+        EXPECT_EQ(standard_output(), "") << c.number;
+        fake::os().streams[2].output.clear();
+    }
+}
+
+TEST_F(report_test, AnEmptyMessageClosesTheParenthesisWithALineEnd) {
+    report_run_time_error(6501, statement_kind::read, "X", "");
+    EXPECT_EQ(standard_error(), "\r\nrun-time error F6501: READ(X)\r\n\r\n");
+}
+
+TEST_F(report_test, TakesTheUnitTextFromTheConnectionAndRecordsTheNumberThere) {
+    unit_connection c;
+    std::memcpy(c.name, "C:\\KVRA\\CONTROL.TXT", 19);
+    c.name_length = 19;
+    EXPECT_EQ(exit_status_of([&] { raise_run_time_error({6500, statement_kind::read, {}, &c}); }), 1u);
+    EXPECT_EQ(standard_error(), "\r\nrun-time error F6500: READ(C:\\KVRA\\CONTROL.TXT)\r\n- read failed\r\n");
+    EXPECT_EQ(c.last_error_number, 6500);
+}
+
+TEST_F(report_test, EveryNumberHasItsOwnMessage) {
+    const int numbers[] = {6100, 6101, 6302, 6303, 6304, 6314, 6412, 6413, 6414, 6415, 6416,
+                           6417, 6418, 6421, 6422, 6500, 6501, 6502, 6503, 6504, 6700};
+    std::set<std::string_view> seen;
+    for (int n : numbers) {
+        std::string_view m = run_time_error_message(n);
+        EXPECT_FALSE(m.empty()) << n;
+        EXPECT_NE(m, run_time_error_message(1)) << n;  // not the general text
+        EXPECT_TRUE(seen.insert(m).second) << n << " shares its message";
+    }
+}
+
+bool routine_ran = false;
+
+TEST_F(report_test, EndsThroughTheExitRoutinesWithStatusOne) {
+    routine_ran = false;
+    process::register_exit_routine([] { routine_ran = true; });
+    EXPECT_EQ(exit_status_of([] { raise_run_time_error({6501, statement_kind::read, "CON", nullptr}); }), 1u);
+    EXPECT_TRUE(routine_ran);
+    EXPECT_EQ(fake::count_calls("exit_process"), 1);
+}
+
+TEST_F(report_test, DuringTheShutdownReportsAndReturns) {
+    units().shutdown_begun = true;
+    raise_run_time_error({6422, statement_kind::close, "C:\\KVRA\\FLAG1.TXT", nullptr});
+    EXPECT_EQ(standard_error(), "\r\nrun-time error F6422: CLOSE(C:\\KVRA\\FLAG1.TXT)\r\n- disk full\r\n");
+    EXPECT_EQ(fake::count_calls("exit_process"), 0);
+}
+
+TEST_F(report_test, AMissingStandardErrorLosesTheReportButStillEndsWithStatusOne) {
+    fake::os().std_handle_missing[2] = true;
+    start();
+    fake::os().calls.clear();
+    EXPECT_EQ(exit_status_of([] { raise_run_time_error({6501, statement_kind::read, "CON", nullptr}); }), 1u);
+    EXPECT_EQ(fake::count_calls("write_file"), 0);
+}
+
+}  // namespace
