@@ -11,7 +11,7 @@ constexpr std::uint32_t error_not_enough_memory = 8;
 }  // namespace
 
 os_buffer<char> build_command_line(const char* const* arguments) {
-    unsigned long needed = 2;
+    std::size_t needed = 2;
     std::size_t joined = 0;  // the line with its blanks and final zero
     for (const char* const* entry = arguments; entry && *entry; ++entry) {
         std::size_t length = std::strlen(*entry);

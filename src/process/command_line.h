@@ -1,12 +1,14 @@
 // The command line of a child: the argument vector joined with single blanks.
 #pragma once
 
+#include <cstddef>
+
 #include "process/work_memory.h"
 
 namespace sc::process {
 
 // Longest command line the platform takes, counting 2 and each entry's length plus one.
-inline constexpr unsigned long command_line_limit = 32767;
+inline constexpr std::size_t command_line_limit = 32767;
 
 // The entries of `arguments` (a null entry ends them) joined in order by one blank each,
 // unchanged: nothing is quoted or escaped. Null with the error state set when the line would
