@@ -168,6 +168,10 @@ struct child_report {
     std::uint32_t std_types[3] = {};   // GetFileType of standard input, output, error (or no_std_handle)
     std::string current_directory;     // GetCurrentDirectoryA
     std::vector<env_change> env;       // variables named in SC_REPORT_ENV (';'-separated): value or nullopt
+    // With SC_REPORT_READ=<size>: the bytes of each ReadFile of standard input (buffer of <size>
+    // bytes) until a read gave 0 bytes or failed, and then 0 or the failure's GetLastError.
+    std::vector<std::string> reads;
+    std::optional<std::uint32_t> read_end;
     std::uint32_t exit_code = 0;       // the code it then exited with
 };
 

@@ -1,0 +1,185 @@
+// report_child.exe: a child program that reports what it inherited, for the end-to-end tests.
+//
+// At each start it appends one record to its log, C:\TOOLS\REPORT.LOG, or the file named by the
+// variable SC_REPORT_LOG. A record is lines ended by CR LF (byte strings in hexadecimal, so the
+// log holds them exactly); tests/e2e/harness.h read_reports() parses it:
+//   start <n>                      n = 0 for the first record of the log, then 1, 2, ...
+//   cmdline <hex>                  the bytes of GetCommandLineA
+//   reserved2 null                 lpReserved2 of GetStartupInfoA was NULL, or
+//   reserved2 <cbReserved2> <hex>  its cbReserved2 bytes
+//   types <in> <out> <err>         GetFileType of the three standard handles, or "none" for a
+//                                  NULL or INVALID_HANDLE_VALUE handle
+//   cwd <hex>                      GetCurrentDirectoryA
+//   env <NAME> <hex> | env <NAME> unset   for each name in SC_REPORT_ENV (';'-separated)
+//   read <hex>                     when SC_REPORT_READ=<size> is set: each ReadFile of standard
+//                                  input, with a buffer of <size> bytes, until a read returns 0
+//   read-end <error>               bytes or fails; <error> is 0 or GetLastError of the failure
+//   exit <code>                    the code it exits with
+// Then it writes the bytes of SC_REPORT_STDOUT (or else of the file C:\TOOLS\REPORT.OUT) to
+// standard output, those of SC_REPORT_STDERR (or C:\TOOLS\REPORT.ERR) to standard error, and
+// exits with its code: the n-th of the decimal codes (0..4294967295, separated by blanks, commas,
+// semicolons or line ends) in SC_REPORT_EXIT, or else in the file C:\TOOLS\REPORT.EXIT; the last
+// one once n is past the end; 0 when there are none.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char hex_digits[] = "0123456789abcdef";
+
+std::string hex(const char* data, std::size_t size) {
+    std::string out;
+    for (std::size_t i = 0; i < size; ++i) {
+        unsigned char c = static_cast<unsigned char>(data[i]);
+        out.push_back(hex_digits[c >> 4]);
+        out.push_back(hex_digits[c & 15]);
+    }
+    return out;
+}
+
+bool get_env(const char* name, std::string& value) {
+    DWORD need = GetEnvironmentVariableA(name, nullptr, 0);
+    if (need == 0) {
+        if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return false;
+        value.clear();  // set but empty
+        return true;
+    }
+    std::vector<char> buffer(need + 1);
+    DWORD got = GetEnvironmentVariableA(name, buffer.data(), need + 1);
+    value.assign(buffer.data(), got);
+    return true;
+}
+
+bool read_whole(const std::string& path, std::string& out) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) out.append(buffer, got);
+    CloseHandle(h);
+    return true;
+}
+
+// The setting from a variable when set, else from a file.
+bool setting(const char* variable, const char* file, std::string& value) {
+    if (get_env(variable, value)) return true;
+    value.clear();
+    return read_whole(file, value);
+}
+
+DWORD nth_code(const std::string& text, std::size_t n) {
+    std::vector<DWORD> codes;
+    std::string digits;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        char c = i < text.size() ? text[i] : ' ';
+        if (c >= '0' && c <= '9') {
+            digits.push_back(c);
+        } else if (!digits.empty()) {
+            codes.push_back(static_cast<DWORD>(std::stoull(digits)));
+            digits.clear();
+        }
+    }
+    if (codes.empty()) return 0;
+    return n < codes.size() ? codes[n] : codes.back();
+}
+
+std::string type_of(DWORD which) {
+    HANDLE h = GetStdHandle(which);
+    if (h == nullptr || h == INVALID_HANDLE_VALUE) return "none";
+    return std::to_string(GetFileType(h));
+}
+
+void write_all(HANDLE h, const std::string& bytes) {
+    if (bytes.empty() || h == nullptr || h == INVALID_HANDLE_VALUE) return;
+    DWORD done = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+}
+
+}  // namespace
+
+int main() {
+    std::string log_path;
+    if (!get_env("SC_REPORT_LOG", log_path) || log_path.empty()) log_path = "C:\\TOOLS\\REPORT.LOG";
+
+    std::string old_log;
+    read_whole(log_path, old_log);
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = old_log.find("start ", at)) != std::string::npos; at += 6)
+        if (at == 0 || old_log[at - 1] == '\n') ++n;
+
+    std::string codes;
+    setting("SC_REPORT_EXIT", "C:\\TOOLS\\REPORT.EXIT", codes);
+    DWORD code = nth_code(codes, n);
+
+    const char* line = GetCommandLineA();
+    std::string record = "start " + std::to_string(n) + "\r\n";
+    record += "cmdline " + (line ? hex(line, lstrlenA(line)) : std::string()) + "\r\n";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    GetStartupInfoA(&si);
+    if (si.lpReserved2 == nullptr)
+        record += "reserved2 null\r\n";
+    else
+        record += "reserved2 " + std::to_string(si.cbReserved2) + " " +
+                  hex(reinterpret_cast<const char*>(si.lpReserved2), si.cbReserved2) + "\r\n";
+    record += "types " + type_of(STD_INPUT_HANDLE) + " " + type_of(STD_OUTPUT_HANDLE) + " " +
+              type_of(STD_ERROR_HANDLE) + "\r\n";
+    char cwd[MAX_PATH + 1] = {};
+    DWORD cwd_size = GetCurrentDirectoryA(sizeof cwd, cwd);
+    record += "cwd " + hex(cwd, cwd_size < sizeof cwd ? cwd_size : 0) + "\r\n";
+    std::string names;
+    if (get_env("SC_REPORT_ENV", names)) {
+        names.push_back(';');
+        std::string name;
+        for (char c : names) {
+            if (c != ';') {
+                name.push_back(c);
+                continue;
+            }
+            if (!name.empty()) {
+                std::string value;
+                record += "env " + name + " " +
+                          (get_env(name.c_str(), value) ? hex(value.data(), value.size()) : std::string("unset")) +
+                          "\r\n";
+            }
+            name.clear();
+        }
+    }
+    std::string read_size;
+    if (get_env("SC_REPORT_READ", read_size)) {
+        DWORD size = static_cast<DWORD>(std::stoul("0" + read_size));
+        std::vector<char> buffer(size ? size : 1);
+        HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+        for (;;) {
+            DWORD got = 0;
+            if (!ReadFile(in, buffer.data(), size, &got, nullptr)) {
+                record += "read-end " + std::to_string(GetLastError()) + "\r\n";
+                break;
+            }
+            if (got == 0) {
+                record += "read-end 0\r\n";
+                break;
+            }
+            record += "read " + hex(buffer.data(), got) + "\r\n";
+        }
+    }
+    record += "exit " + std::to_string(code) + "\r\n";
+
+    std::size_t slash = log_path.find_last_of("\\/");
+    if (slash != std::string::npos) CreateDirectoryA(log_path.substr(0, slash).c_str(), nullptr);
+    HANDLE log = CreateFileA(log_path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (log != INVALID_HANDLE_VALUE) {
+        write_all(log, record);
+        CloseHandle(log);
+    }
+
+    std::string text;
+    if (setting("SC_REPORT_STDOUT", "C:\\TOOLS\\REPORT.OUT", text)) write_all(GetStdHandle(STD_OUTPUT_HANDLE), text);
+    text.clear();
+    if (setting("SC_REPORT_STDERR", "C:\\TOOLS\\REPORT.ERR", text)) write_all(GetStdHandle(STD_ERROR_HANDLE), text);
+    ExitProcess(code);
+}
