@@ -1,0 +1,103 @@
+// The exit: every unit still connected is closed with its output written; a failure while that
+// happens is reported and ends the shutdown without a second exit.
+#include "units_test_fixture.h"
+
+namespace {
+
+using namespace sc;
+using namespace sc::recordio;
+
+const std::string flag = "C:\\KVRA\\FLAG1.TXT";
+const std::string disk_full_report =
+    "\r\nrun-time error F6422: CLOSE(C:\\KVRA\\FLAG1.TXT)\r\n- disk full\r\n";
+
+class shutdown_test : public sc::testing::units_fixture {
+protected:
+    void SetUp() override {
+        units_fixture::SetUp();
+        init_units();
+    }
+};
+
+TEST_F(shutdown_test, ADiskFullAtCloseAndAgainAtExitGivesTwoReports) {
+    open_unit(15, flag, "NEW");
+    put_record(connection_of(15), " OK\r\n");
+    fake::inject({"write_file", 1, 112, 0});
+    // The next file write comes after the eight writes of the first report.
+    fake::inject({"write_file", 9, 112, 0});
+    EXPECT_EQ(exit_status_of([] { close_unit(15); }), 1u);
+    EXPECT_EQ(standard_error(), disk_full_report + disk_full_report);
+    EXPECT_EQ(fake::file_bytes(flag), "");
+    EXPECT_EQ(fake::count_calls("exit_process"), 1);
+    EXPECT_EQ(fake::os().calls.back().count, 1u);
+}
+
+TEST_F(shutdown_test, ADiskFullAtCloseThenTheExitWritesTheRecord) {
+    open_unit(15, flag, "NEW");
+    put_record(connection_of(15), " OK\r\n");
+    fake::inject({"write_file", 1, 112, 0});
+    EXPECT_EQ(exit_status_of([] { close_unit(15); }), 1u);
+    EXPECT_EQ(standard_error(), disk_full_report);
+    EXPECT_EQ(fake::file_bytes(flag), " OK\r\n");
+    EXPECT_EQ(fake::open_handle_of(flag), os::no_handle);
+}
+
+TEST_F(shutdown_test, UnitsStillConnectedAfterAFatalErrorAreWrittenAndClosed) {
+    fake::add_file("C:\\KVRA\\CONTROL.TXT", "");
+    open_unit(1, "C:\\KVRA\\CONTROL.TXT");
+    open_unit(15, flag, "NEW");
+    put_record(connection_of(15), " OK\r\n");
+    console_output().flags |= flag_writing;
+    unit_connection* control = find_connection(1, statement_kind::read);
+    next_byte b = fill_buffer(*control);
+    ASSERT_EQ(b.error, rte::end_of_file);
+    EXPECT_EQ(exit_status_of([&] { raise_run_time_error({b.error, statement_kind::read, {}, control}); }), 1u);
+    EXPECT_EQ(standard_error(),
+              "\r\nrun-time error F6501: READ(C:\\KVRA\\CONTROL.TXT)\r\n- end of file\r\n");
+    EXPECT_EQ(fake::file_bytes(flag), " OK\r\n");
+    EXPECT_EQ(fake::has_file("C:\\KVRA\\CONTROL.TXT"), true);
+    EXPECT_EQ(standard_output(), "\r\n");  // the console line left open is ended
+    EXPECT_EQ(units().slots[0].connection, nullptr);
+    EXPECT_EQ(units().slots[1].connection, nullptr);
+}
+
+TEST_F(shutdown_test, AFailureAtExitSkipsTheRemainingClosesAndTheConsoleLine) {
+    open_unit(15, flag, "NEW");
+    open_unit(16, "C:\\KVRA\\OTHER.TXT", "NEW");
+    put_record(connection_of(15), " OK\r\n");
+    put_record(connection_of(16), " more\r\n");
+    os::handle other = fake::open_handle_of("C:\\KVRA\\OTHER.TXT");
+    console_output().flags |= flag_writing;
+    fake::inject({"write_file", 1, 112, 0});
+    // After the stop the exit status is already chosen; the shutdown keeps it.
+    EXPECT_EQ(exit_status_of([] { process::end_process(0); }), 0u);
+    EXPECT_EQ(standard_error(), disk_full_report);
+    EXPECT_EQ(fake::file_bytes("C:\\KVRA\\OTHER.TXT"), "");
+    EXPECT_EQ(standard_output(), "");
+    EXPECT_EQ(fake::count_calls("write_file", other), 0);
+    EXPECT_EQ(fake::count_calls("write_file", fake::std_handle(1)), 0);
+}
+
+TEST_F(shutdown_test, SlotsAreClosedInOrder) {
+    open_unit(20, "C:\\KVRA\\A.TXT", "NEW");
+    open_unit(10, "C:\\KVRA\\B.TXT", "NEW");
+    put_record(connection_of(20), "a\r\n");
+    put_record(connection_of(10), "b\r\n");
+    close_all_units();
+    std::vector<std::string> written;
+    for (const fake::call& c : fake::os().calls)
+        if (c.op == "write_file") written.push_back(c.text);
+    EXPECT_EQ(written, (std::vector<std::string>{"a\r\n", "b\r\n"}));
+    close_all_units();  // a second call does nothing
+    EXPECT_EQ(fake::count_calls("write_file"), 2);
+}
+
+TEST_F(shutdown_test, AConsoleLineEndThatFailsAtExitIsReported) {
+    console_output().flags |= flag_writing;
+    fake::inject({"write_file", 1, 112, 0});
+    EXPECT_EQ(exit_status_of([] { process::end_process(1); }), 1u);
+    EXPECT_EQ(standard_error(), "\r\nrun-time error F6422: CLOSE(CON)\r\n- disk full\r\n");
+    EXPECT_EQ(console_output().last_error_number, 6422);
+}
+
+}  // namespace
