@@ -1,0 +1,160 @@
+// Test driver for units: starts up as the product does (descriptor table, environment, exit
+// routines, units), then runs the steps named on its command line, separated by blanks:
+//
+//   open <unit> <name> [<status>]   connect; the status may be left out
+//   record <unit> <text>            one record: the text and CR LF, through the unit's buffer
+//   fill <unit> <count>             <count> bytes 'x' through the unit's buffer
+//   read <unit>                     every byte the unit gives, copied to standard output, until
+//                                   the read fails (which ends the run with its report)
+//   access <unit>                   prints "access=read|readwrite|write" CR LF
+//   close <unit>                    disconnect
+//   end <status>                    end_process with that status
+//
+// After the last step the run ends with end_process(0), so units still open are closed by the
+// exit. A failure ends the run through the run-time error report, as in the product.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "process/descriptor_table.h"
+#include "process/environment.h"
+#include "process/exit.h"
+#include "recordio/units.h"
+
+namespace {
+
+using namespace sc;
+using namespace sc::recordio;
+
+void print(std::string_view text) {
+    std::uint32_t done = 0;
+    os::write_file(os::get_std_handle(os::std_stream::output), text.data(), static_cast<std::uint32_t>(text.size()),
+                   done);
+}
+
+[[noreturn]] void usage(std::string_view what) {
+    std::string text = "units_driver: " + std::string(what) + "\r\n";
+    std::uint32_t done = 0;
+    os::write_file(os::get_std_handle(os::std_stream::error), text.data(), static_cast<std::uint32_t>(text.size()),
+                   done);
+    process::end_process_at_once(2);
+}
+
+// The words of the command line after the program's own name.
+std::vector<std::string> arguments() {
+    std::string line = os::get_command_line() ? os::get_command_line() : "";
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false;
+    for (char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ' ' && !quoted) {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    if (!words.empty()) words.erase(words.begin());
+    return words;
+}
+
+unit_connection& connection(int u, statement_kind kind) {
+    unit_connection* c = find_connection(u, kind);
+    if (!c) usage("unit " + std::to_string(u) + " is not connected");
+    return *c;
+}
+
+// Puts bytes into a file unit's buffer as a write statement does: a full buffer goes out first.
+void put(int u, std::string_view bytes) {
+    unit_connection& c = connection(u, statement_kind::write);
+    c.flags |= flag_writing;
+    c.last = c.capacity - 1;
+    for (char b : bytes) {
+        if (c.position > c.last) {
+            if (int e = write_buffer(c, c.position)) raise_run_time_error({e, statement_kind::write, {}, &c});
+            c.position = 0;
+        }
+        c.buffer[c.position++] = static_cast<std::uint8_t>(b);
+        c.flags |= flag_dirty;
+    }
+}
+
+void read_all(int u) {
+    unit_connection& c = connection(u, statement_kind::read);
+    std::string bytes;
+    for (;;) {
+        next_byte b = fill_buffer(c);
+        if (b.error) {
+            print(bytes);
+            raise_run_time_error({b.error, statement_kind::read, {}, &c});
+            return;
+        }
+        bytes += static_cast<char>(b.value);
+    }
+}
+
+const char* access_name(access_mode a) {
+    switch (a) {
+        case access_mode::read: return "read";
+        case access_mode::write: return "write";
+        case access_mode::readwrite: break;
+    }
+    return "readwrite";
+}
+
+}  // namespace
+
+int main() {
+    process::init_descriptor_table();
+    if (!process::init_environment_table()) process::end_process_at_once(0xFFFFFFFFu);
+    process::init_exit_routines();
+    init_units();
+
+    std::vector<std::string> words = arguments();
+    std::size_t i = 0;
+    auto next = [&]() -> std::string {
+        if (i >= words.size()) usage("a step is missing its argument");
+        return words[i++];
+    };
+    auto next_number = [&]() { return std::atoi(next().c_str()); };
+    auto is_step = [](const std::string& w) {
+        return w == "open" || w == "record" || w == "fill" || w == "read" || w == "access" || w == "close" ||
+               w == "end";
+    };
+    while (i < words.size()) {
+        std::string step = next();
+        if (step == "open") {
+            int u = next_number();
+            std::string name = next();
+            if (i < words.size() && !is_step(words[i])) {
+                std::string status = next();
+                open_unit(u, name, status);
+            } else {
+                open_unit(u, name);
+            }
+        } else if (step == "record") {
+            int u = next_number();
+            put(u, next() + "\r\n");
+        } else if (step == "fill") {
+            int u = next_number();
+            put(u, std::string(static_cast<std::size_t>(next_number()), 'x'));
+        } else if (step == "read") {
+            read_all(next_number());
+        } else if (step == "access") {
+            print(std::string("access=") + access_name(connection(next_number(), statement_kind::write).access) + "\r\n");
+        } else if (step == "close") {
+            close_unit(next_number());
+        } else if (step == "end") {
+            process::end_process(static_cast<std::uint32_t>(next_number()));
+        } else {
+            usage("unknown step " + step);
+        }
+    }
+    process::end_process(0);
+}
