@@ -65,9 +65,13 @@ next_byte end_of_input(unit_connection& c) {
 }
 
 next_byte take_block(unit_connection& c, int got) {
+    // A console read ending in Ctrl-Z and its line end is the user ending the input. The bytes
+    // before the Ctrl-Z came in the same read and still count; the end follows them.
+    if (is_console(c) && got > 2 && c.buffer[got - 3] == ctrl_z) {
+        got -= 3;
+        c.flags |= flag_eof_met;
+    }
     if (got == 0) return end_of_input(c);
-    // A console read ending in Ctrl-Z and its line end is the user ending the input.
-    if (is_console(c) && got > 2 && c.buffer[got - 3] == ctrl_z) return end_of_input(c);
     if (got < c.capacity && c.buffer[got - 1] != '\n') c.buffer[got++] = '\n';
     c.block_ends_mid_line = got == c.capacity && c.buffer[got - 1] != '\n';
     c.last = got - 1;

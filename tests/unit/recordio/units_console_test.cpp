@@ -119,6 +119,18 @@ TEST_F(console_start, ConsoleInputEndsAtCtrlZBeforeTheLineEnd) {
     EXPECT_NE(in.flags & flag_eof_met, 0u);
 }
 
+TEST_F(console_start, BytesBeforeTheCtrlZInTheSameReadStillCount) {
+    fake::os().streams[0].input = "dir\r\n\x1a\r\n";
+    start_with(os::file_type::pipe, os::file_type::disk);
+    unit_connection& in = *find_connection(console_input_unit, statement_kind::read);
+    std::string got;
+    next_byte b;
+    while ((b = fill_buffer(in)).error == 0) got += static_cast<char>(b.value);
+    EXPECT_EQ(got, "dir\r\n");
+    EXPECT_EQ(b.error, rte::end_of_file);
+    EXPECT_EQ(fake::count_calls("read_file"), 1);
+}
+
 TEST_F(console_start, ConsoleInputReadsAtMost132BytesAndEndsAShortRead) {
     fake::os().streams[0].input = "dir\r\n" + std::string(140, 'x');
     fake::os().streams[0].read_sizes = {5, 140};
