@@ -1,0 +1,75 @@
+// Reading the one reply line of a pause, from a console (one read, as the console delivers a
+// typed line) or from redirected input (byte by byte through the console input buffer).
+#include "process/pause_stop.h"
+#include "process/process_state.h"
+#include "recordio/units.h"
+
+#include <cstring>
+
+namespace sc::process {
+namespace {
+
+bool ends_in_line_end(const char* bytes, std::uint32_t count) {
+    return count >= 2 && bytes[count - 2] == '\r' && bytes[count - 1] == '\n';
+}
+
+// A console hands over a typed line with its CR LF. A read that fills the whole buffer without
+// one holds only the start of a longer line: the rest is read away so that the next pause does
+// not take it for a reply of its own.
+reply_line read_from_console(char* into, int capacity) {
+    os::handle in = descriptor_at(0).handle;
+    std::uint32_t got = 0;
+    if (!os::read_file(in, into, static_cast<std::uint32_t>(capacity), got) || got < 2) return {};
+    if (got == static_cast<std::uint32_t>(capacity) && !ends_in_line_end(into, got)) {
+        char rest[reply_capacity];
+        std::uint32_t more = 0;
+        while (os::read_file(in, rest, sizeof rest, more) && more > 0 && rest[more - 1] != '\n') {
+        }
+        return {0, true};
+    }
+    return {static_cast<int>(got) - 2, false};
+}
+
+// The next byte of redirected input. End of input and a failed read end the run, reported
+// against the console under the last record statement's kind.
+int next_input_byte(recordio::unit_connection& in) {
+    if (in.position <= in.last) return in.buffer[in.position++];
+    recordio::next_byte b = recordio::fill_buffer(in);
+    if (b.error != 0) recordio::raise_run_time_error({b.error, recordio::last_statement_kind(), in.name_text(), &in});
+    return b.value;
+}
+
+reply_line read_redirected(char* into, int capacity) {
+    recordio::unit_connection& in = recordio::console_input();
+    reply_line reply;
+    for (;;) {
+        int c = next_input_byte(in);
+        if (c == '\n') break;
+        if (c == '\r') {
+            // The byte after a CR is dropped (the LF of CR LF, or whatever stands there); at the
+            // very end of the input there is none, and the next read meets the end.
+            if (in.position <= in.last)
+                ++in.position;
+            else
+                recordio::fill_buffer(in);
+            break;
+        }
+        if (reply.length < capacity)
+            into[reply.length++] = static_cast<char>(c);
+        else
+            reply.too_long = true;
+    }
+    if (reply.too_long) reply.length = 0;
+    return reply;
+}
+
+}  // namespace
+
+reply_line read_reply_line(char* into, int capacity) {
+    // The way follows the descriptor flags taken at start-up: a missing standard input counts
+    // as a console there too.
+    if ((descriptor_at(0).flags & fd_device) != 0) return read_from_console(into, capacity);
+    return read_redirected(into, capacity);
+}
+
+}  // namespace sc::process

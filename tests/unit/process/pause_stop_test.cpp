@@ -1,0 +1,259 @@
+// The pause for a reply line and the stop: what reaches standard output, which replies run as
+// commands, the two ways of reading the reply, and how input that ends is reported.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake/fake_platform.h"
+#include "process/descriptor_table.h"
+#include "process/environment.h"
+#include "process/error_code.h"
+#include "process/exit.h"
+#include "process/pause_stop.h"
+#include "process/process_state.h"
+#include "recordio/list_write.h"
+#include "recordio/units.h"
+
+namespace sc::process {
+namespace {
+
+const std::string prompt(pause_prompt);
+const std::string too_long(reply_too_long_line);
+const std::string shell = "C:\\SHELL.EXE";
+constexpr std::uint32_t no_exit = 0xDEADBEEF;
+
+class pause_stop : public ::testing::Test {
+protected:
+    std::vector<std::string> commands;  // command lines the interpreter was started with
+
+    void SetUp() override { fake::reset(); }
+    void TearDown() override {
+        recordio::reset_units();
+        reset_process_state();
+    }
+
+    // Start-up with standard input of this type holding `input`, standard output to a file.
+    void start(os::file_type input_type, const std::string& input, std::deque<std::uint32_t> read_sizes = {}) {
+        fake::os().streams[0].type = input_type;
+        fake::os().streams[0].input = input;
+        fake::os().streams[0].read_sizes = std::move(read_sizes);
+        fake::os().environment = std::vector<std::string>{"COMSPEC=" + shell};
+        fake::add_program(shell, [this](const fake::spawned& s) {
+            commands.push_back(s.command_line);
+            return 0u;
+        });
+        recordio::reset_units();
+        reset_process_state();
+        last_error_state() = {};
+        init_descriptor_table();
+        init_environment_table();
+        init_exit_routines();
+        recordio::init_units();
+    }
+
+    // Runs `step`; the exit status if it ended the process, else no_exit.
+    static std::uint32_t status_of(const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const fake::process_exit& e) {
+            return e.status;
+        }
+        return no_exit;
+    }
+
+    static std::string out() { return fake::os().streams[1].output; }
+    static std::string err() { return fake::os().streams[2].output; }
+    static std::string run_of(const std::string& reply) { return "C:\\SHELL.EXE /c " + reply; }
+
+    static void console_record(const std::string& text) {
+        recordio::list_write_begin(recordio::console_output_unit);
+        recordio::list_write_text(text.data(), static_cast<std::int32_t>(text.size()));
+        recordio::list_write_end();
+    }
+};
+
+struct reply_case {
+    const char* name;
+    std::string input;
+    int pauses;
+    std::vector<std::string> runs;  // replies run as commands, in order
+    std::string output;             // standard output after the start
+    std::string error;              // standard error
+    std::uint32_t status;           // exit status, or no_exit
+};
+
+TEST_F(pause_stop, RedirectedReplies) {
+    const std::string x128(128, 'a'), x129(129, 'b'), x200(200, 'c');
+    const std::string end_report = "\r\nrun-time error F6501: WRITE(CON)\r\n- end of file\r\n";
+    // A last line that, with the line before, fills one 132-byte read exactly.
+    const std::string first = "echo one\r\n", last(132 - first.size(), 'z');
+    const std::string last_trimmed = "echo " + std::string(last.size() - 5, 'z');
+    const reply_case cases[] = {
+        {"empty line", "\r\n", 1, {}, prompt, "", no_exit},
+        {"blanks and tabs", " \t \t\r\n", 1, {}, prompt, "", no_exit},
+        {"one character", "x\r\n", 1, {}, prompt, "", no_exit},
+        {"one character and blanks", "x   \r\n", 1, {}, prompt, "", no_exit},
+        {"leading blank kept", " x\r\n", 1, {" x"}, prompt, "", no_exit},
+        {"command", "dir\r\n", 1, {"dir"}, prompt, "", no_exit},
+        {"trailing blanks cut", "dir \t \r\n", 1, {"dir"}, prompt, "", no_exit},
+        {"LF alone ends a line", "dir\nver\n", 2, {"dir", "ver"}, prompt + prompt, "", no_exit},
+        {"CR drops the byte after it", "dir\rXver\r\n", 2, {"dir", "ver"}, prompt + prompt, "", no_exit},
+        {"128 characters run", x128 + "\r\n", 1, {x128}, prompt, "", no_exit},
+        {"129 characters never run", x129 + "\r\n", 1, {}, prompt + too_long, "", no_exit},
+        {"200 characters, then the next line", x200 + "\r\ndir\r\n", 2, {"dir"}, prompt + too_long + prompt, "",
+         no_exit},
+        {"last line without line end", "dir", 1, {"dir"}, prompt, "", no_exit},
+        {"CR as the last byte", "dir\r", 1, {"dir"}, prompt, "", no_exit},
+        {"CR as the last byte, then the end", "dir\r", 2, {"dir"}, prompt + prompt, end_report, 1},
+        {"empty input", "", 1, {}, prompt, end_report, 1},
+        {"Ctrl-Z line", "\x1a\r\n", 1, {}, prompt, end_report, 1},
+        {"Ctrl-Z after a line in the same read", "dir\r\n\x1a\r\n", 1, {"dir"}, prompt, "", no_exit},
+        {"Ctrl-Z after a line, then the end", "dir\r\n\x1a\r\n", 2, {"dir"}, prompt + prompt, end_report, 1},
+        {"exhausted input", "dir\r\n", 2, {"dir"}, prompt + prompt, end_report, 1},
+        {"last line ends a full read", first + last_trimmed, 2, {"echo one", last_trimmed}, prompt + prompt, "",
+         no_exit},
+    };
+    for (const reply_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::reset();
+        commands.clear();
+        start(os::file_type::disk, c.input);
+        console_record("");  // the pause's end of input is reported under the last statement's kind
+        fake::os().streams[1].output.clear();
+        std::uint32_t status = status_of([&] {
+            for (int i = 0; i < c.pauses; ++i) pause_program();
+        });
+        std::vector<std::string> expected_runs;
+        for (const std::string& r : c.runs) expected_runs.push_back(run_of(r));
+        EXPECT_EQ(commands, expected_runs);
+        // The record left its line open: each pause ends it, and the flag stays set.
+        std::string expected = "\r\n" + c.output;
+        for (std::size_t at = 2; (at = expected.find(prompt, at + 1)) != std::string::npos;) {
+            expected.insert(at, "\r\n");
+            at += 2;
+        }
+        EXPECT_EQ(out(), c.status == 1 ? expected + "\r\n" : expected);
+        EXPECT_EQ(err(), c.error);
+        EXPECT_EQ(status, c.status);
+    }
+}
+
+TEST_F(pause_stop, RedirectedRepliesAreReadInBlocksOf132) {
+    start(os::file_type::disk, std::string(140, 'q') + "\r\ndir\r\n");
+    pause_program();
+    pause_program();
+    EXPECT_EQ(commands, std::vector<std::string>{run_of("dir")});
+    EXPECT_EQ(out(), prompt + too_long + prompt);
+    int reads = 0;
+    for (const fake::call& c : fake::os().calls) {
+        if (c.op == "read_file") {
+            ++reads;
+            EXPECT_EQ(c.count, 132u);
+        }
+    }
+    EXPECT_EQ(reads, 2);
+}
+
+TEST_F(pause_stop, FailedRedirectedReadEndsTheRun) {
+    start(os::file_type::disk, "dir\r\n");
+    console_record("");
+    fake::inject({"read_file", 1, 6 /* invalid handle */});
+    std::uint32_t status = status_of([] { pause_program(); });
+    EXPECT_EQ(status, 1u);
+    EXPECT_EQ(err(), "\r\nrun-time error F6500: WRITE(CON)\r\n- read failed\r\n");
+    EXPECT_TRUE(commands.empty());
+}
+
+struct console_case {
+    const char* name;
+    std::vector<std::string> reads;  // what each console read delivers
+    int pauses;
+    std::vector<std::string> runs;
+    std::string output;
+};
+
+TEST_F(pause_stop, ConsoleReplies) {
+    const std::string x126(126, 'k');
+    const std::string x128(128, 'm');
+    const console_case cases[] = {
+        {"command", {"dir\r\n"}, 1, {"dir"}, prompt},
+        {"empty line", {"\r\n"}, 1, {}, prompt},
+        {"one character", {"x\r\n"}, 1, {}, prompt},
+        {"blanks cut, leading blank kept", {" ver  \r\n"}, 1, {" ver"}, prompt},
+        {"126 characters fill the read and run", {x126 + "\r\n"}, 1, {x126}, prompt},
+        {"a longer line is not run, nor its rest", {x128, "tail\r\n", "dir\r\n"}, 2, {"dir"}, prompt + too_long + prompt},
+        {"nothing read", {""}, 1, {}, prompt},
+    };
+    for (const console_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::reset();
+        commands.clear();
+        std::string input;
+        std::deque<std::uint32_t> sizes;
+        for (const std::string& r : c.reads) {
+            input += r;
+            sizes.push_back(static_cast<std::uint32_t>(r.size()));
+        }
+        start(os::file_type::character, input, sizes);
+        for (int i = 0; i < c.pauses; ++i) pause_program();
+        std::vector<std::string> expected_runs;
+        for (const std::string& r : c.runs) expected_runs.push_back(run_of(r));
+        EXPECT_EQ(commands, expected_runs);
+        EXPECT_EQ(out(), c.output);
+        EXPECT_EQ(err(), "");
+        // One read of at most 128 bytes per line.
+        for (const fake::call& call : fake::os().calls) {
+            if (call.op == "read_file") {
+                EXPECT_EQ(call.count, 128u);
+            }
+        }
+    }
+}
+
+TEST_F(pause_stop, FailedConsoleReadIsAnEmptyReply) {
+    start(os::file_type::character, "dir\r\n", {5});
+    fake::inject({"read_file", 1, 21 /* not ready */});
+    EXPECT_EQ(status_of([] { pause_program(); }), no_exit);
+    EXPECT_TRUE(commands.empty());
+    EXPECT_EQ(out(), prompt);
+}
+
+TEST_F(pause_stop, PauseWithAMessage) {
+    start(os::file_type::disk, "\r\n");
+    pause_program("Insert disk 2");
+    EXPECT_EQ(out(), "Insert disk 2\r\n");
+}
+
+TEST_F(pause_stop, StopWithoutAnyRecordWritesOnlyTheStopLine) {
+    start(os::file_type::disk, "");
+    EXPECT_EQ(status_of([] { stop_program(); }), 0u);
+    EXPECT_EQ(out(), "Stop - Program terminated.\r\n");
+    EXPECT_EQ(err(), "");
+}
+
+TEST_F(pause_stop, StopAfterARecordEndsTheLineAndTheExitEndsItOnceMore) {
+    start(os::file_type::disk, "");
+    console_record("END OF SET CONTROL PROGRAM");
+    EXPECT_EQ(status_of([] { stop_program(); }), 0u);
+    EXPECT_EQ(out(), "END OF SET CONTROL PROGRAM\r\nStop - Program terminated.\r\n\r\n");
+}
+
+TEST_F(pause_stop, StopWithAStopCode) {
+    start(os::file_type::disk, "");
+    EXPECT_EQ(status_of([] { stop_program("7"); }), 0u);
+    EXPECT_EQ(out(), "7\r\n");
+}
+
+TEST_F(pause_stop, RecordAfterAPauseBeginsWithItsOwnLineEnd) {
+    start(os::file_type::disk, "\r\n");
+    console_record("ABNORMAL END");
+    pause_program();
+    console_record("END OF CALCUALTING SET");
+    EXPECT_EQ(out(), "ABNORMAL END\r\n" + prompt + "\r\nEND OF CALCUALTING SET");
+    // Each pause line is written whole, with no record held back: at most two writes a record.
+    EXPECT_TRUE(recordio::console_output().pending_line_end());
+}
+
+}  // namespace
+}  // namespace sc::process
