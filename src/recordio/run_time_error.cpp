@@ -35,6 +35,8 @@ constexpr message_entry messages[] = {
     {rte::zero_repeat, "repeat count of zero"},
     {rte::repeat_in_repeat, "repeat count inside a repeat"},
     {rte::quoted_integer, "text or parenthesised value where an integer is expected"},
+    {rte::value_too_long, "value longer than 259 characters"},
+    {rte::unit_not_connected, "unit not connected: open it first"},
     {rte::no_memory, "not enough memory"},
 };
 

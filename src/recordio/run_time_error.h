@@ -31,6 +31,8 @@ inline constexpr int end_of_file = 6501;
 inline constexpr int zero_repeat = 6502;
 inline constexpr int repeat_in_repeat = 6503;
 inline constexpr int quoted_integer = 6504;
+inline constexpr int value_too_long = 6505;      // a list-directed value beyond 259 characters
+inline constexpr int unit_not_connected = 6506;  // a read or write of a unit no open connected
 inline constexpr int no_memory = 6700;
 }  // namespace rte
 
