@@ -26,9 +26,9 @@ void list_read_end();
 // The longest value the scanner collects; a longer one fails with value_too_long.
 inline constexpr int value_limit = 259;
 // A value longer than value_limit characters.
-inline constexpr int value_too_long = 6505;
+inline constexpr int value_too_long = rte::value_too_long;
 // A read of a unit that no open has connected (such a unit is not connected implicitly).
-inline constexpr int unit_not_connected = 6506;
+inline constexpr int unit_not_connected = rte::unit_not_connected;
 
 // A number converted from a value's text, or the run-time error number that stopped it.
 struct integer_result {
@@ -52,9 +52,6 @@ struct list_read_state {
     int value_length = 0;
     value_mode mode = value_mode::plain;
     bool line_consumed = false;
-    // The last byte handed to the scanner was a line end (or nothing was read yet): the end of
-    // the file then ends nothing more. Otherwise it ends the last line once, as an LF would.
-    bool at_line_end = true;
 
     std::string_view value() const { return {value_text, static_cast<std::size_t>(value_length)}; }
 };

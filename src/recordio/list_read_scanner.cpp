@@ -8,23 +8,12 @@ namespace {
 
 constexpr int line_feed = '\n';
 
-// The next byte of the unit. The buffer is refilled a block at a time by fill_buffer.
-next_byte take_byte(list_read_state& s) {
+// The next byte of the unit, from its buffer; fill_buffer reads the next block when it is used
+// up, and ends a last line that has no line end of its own.
+next_byte take_byte(const list_read_state& s) {
     unit_connection& c = *s.connection;
-    next_byte b;
-    if (c.position <= c.last) {
-        b.value = c.buffer[c.position++];
-    } else {
-        b = fill_buffer(c);
-        if (b.error == rte::end_of_file && !s.at_line_end) {
-            // A last line without its line end ends here, whatever the file's length: a block
-            // that filled the buffer exactly got no LF added. Only a further read fails.
-            b = {line_feed, 0};
-        }
-        if (b.error != 0) return b;
-    }
-    s.at_line_end = b.value == line_feed;
-    return b;
+    if (c.position <= c.last) return {c.buffer[c.position++], 0};
+    return fill_buffer(c);
 }
 
 int end_value(list_read_state& s, separator sep) {

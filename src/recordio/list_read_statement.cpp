@@ -26,6 +26,8 @@ void fail(const list_read_state& s, int number, statement_kind kind) {
 // not start; the failure has been raised.
 bool start_statement(list_read_state& s) {
     if (s.connection != nullptr) return true;
+    // For a read, find_connection also flushes a file connection left in write state, so the
+    // next byte comes from a fresh read of the file.
     unit_connection* c = find_connection(s.unit, statement_kind::read);
     if (c == nullptr) {
         fail(s, unit_not_connected, statement_kind::none);
@@ -37,15 +39,6 @@ bool start_statement(list_read_state& s) {
     s.value_length = 0;
     s.mode = value_mode::plain;
     s.line_consumed = false;
-    s.at_line_end = true;
-    // Bytes written last must reach the file before it is read; the next byte then comes from
-    // a fresh read. On the console the same flag means a pending line end, not a dirty buffer.
-    if (c->kind == connection_kind::formatted_sequential && (c->flags & flag_writing) != 0) {
-        if (int e = flush_connection(*c)) {
-            fail(s, e, statement_kind::read);
-            return false;
-        }
-    }
     return true;
 }
 

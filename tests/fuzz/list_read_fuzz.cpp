@@ -1,7 +1,7 @@
 // libFuzzer target for the list-directed input scanner.
 //
 // The scanner and the statement run over a stand-in for the unit layer that hands out the fuzz
-// input block by block, as fill_buffer does with a file. Each input is read twice, with the
+// input block by block, by the rules fill_buffer follows for a file. Each input is read twice, with the
 // file's 1024-byte blocks and with small blocks; the values and the error must not depend on the
 // block size. The buffers are allocated at their exact size so AddressSanitizer sees any access
 // past them.
@@ -38,12 +38,20 @@ next_byte fill_buffer(unit_connection& c) {
     if (n > static_cast<std::size_t>(c.capacity)) n = static_cast<std::size_t>(c.capacity);
     if (n == 0) {
         c.flags |= flag_eof_met;
+        if (c.block_ends_mid_line) {  // the last line ends once, as if an LF followed
+            c.block_ends_mid_line = false;
+            c.buffer[0] = '\n';
+            c.position = 1;
+            c.last = 0;
+            return {'\n', 0};
+        }
         return {0, rte::end_of_file};
     }
     std::memcpy(c.buffer, file.data + file.position, n);
     file.position += n;
     c.last = static_cast<int>(n) - 1;
     if (n < static_cast<std::size_t>(c.capacity) && c.buffer[n - 1] != '\n') c.buffer[++c.last] = '\n';
+    c.block_ends_mid_line = c.buffer[c.last] != '\n';
     c.position = 1;
     return {c.buffer[0], 0};
 }
