@@ -10,7 +10,7 @@ os_buffer<char> text_to_string(std::string_view text) {
     if (std::size_t zero = text.substr(0, length).find('\0'); zero != std::string_view::npos) length = zero;
     os_buffer<char> out = allocate_buffer<char>(length + 1);
     if (!out) return out;
-    std::memcpy(out.get(), text.data(), length);
+    if (length > 0) std::memcpy(out.get(), text.data(), length);  // an empty text may have no data at all
     out[length] = '\0';
     return out;
 }
