@@ -19,7 +19,17 @@
 // asked for, builds the child's environment block from its own (Wine's) environment, starts the
 // program with CreateProcessA (handles inherited, the given command line and current directory),
 // waits, and writes GetExitCodeProcess's full 32-bit value for the harness to read. Wine itself
-// would hand only the low 8 bits to a Linux parent.
+// would hand only the low 8 bits to a Linux parent. The program runs in a job object: whatever it
+// leaves running is ended when it ends (or at its time-out). The launcher's own files are in
+// C:\SC-E2E (CONTROL, STDIN, STDOUT, STDERR, RESULT, LAUNCHER.ERR), kept until the next run for
+// looking into a failure. A start that fails with Wine's error 1359 (internal error, seen on a
+// loaded machine) is retried once, with a line on standard error saying so.
+//
+// The program's environment starts from Wine's, as the launcher sees it: Wine's own variables
+// (PATH=C:\windows\system32;C:\windows;..., COMSPEC=C:\windows\system32\cmd.exe, TEMP,
+// USERPROFILE, SystemRoot, ...) plus the harness's fixed Linux ones (WINEPREFIX, WINEDEBUG,
+// LANG=C.UTF-8, ...). spec::env changes apply in order; names match without regard to case; a
+// changed variable keeps its place, a new one goes at the end.
 //
 // Errors of the harness itself (no prefix, launcher missing, the program could not be started,
 // a time-out when spec::timeout_is_error) are thrown as sc::e2e::harness_error, which GoogleTest
@@ -115,9 +125,12 @@ struct spec {
     input_kind input_mode = input_kind::bytes;
     std::string input;                        // input_kind::bytes: the exact bytes
     // input_kind::console: each line is typed followed by CR (a console read then returns it
-    // with CR LF). All are typed before the program starts and the harness waits until Wine's
-    // console has taken them. With hang_up, the terminal is then hung up, still before the
-    // program starts: once the typed lines are read, console reads return 0 bytes (end).
+    // with CR LF). All are typed before the program starts, and the harness waits until Wine's
+    // console has taken them in (Wine's console host reads the terminal only while a console
+    // read waits, so the launcher first reads a sync line typed ahead of them). With hang_up,
+    // the terminal is then hung up, still before the program starts: once the typed lines are
+    // read, console reads succeed with 0 bytes (end of input). Without it, a read past the typed
+    // lines waits for ever (see timeout). Standard output and error stay in files.
     std::vector<std::string> console_lines;
     bool hang_up = false;
 
