@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "recordio/run_time_error.h"
+#include "recordio/units.h"
 
 namespace sc::recordio {
 
@@ -66,6 +67,10 @@ failure lay_out_statement(list_write_statement& s, record_sink& sink);
 
 // The decimal text of a value: a minus sign for a negative value, no leading zeros.
 std::string integer_digits(std::int32_t value);
+
+// The end step on each kind of connection: lays out the statement and transfers its records.
+failure write_console_records(list_write_statement& s, unit_connection& c);
+failure write_file_records(list_write_statement& s, unit_connection& c);
 
 // The bytes a console record's first character stands for (it is not shown itself), given
 // whether the previous record's line is still open.

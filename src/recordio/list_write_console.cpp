@@ -1,0 +1,86 @@
+// Console records: the first character of a record is carriage control, and a record ends the
+// line of the record before it, not its own. Each record goes out at its end, as at most two
+// writes: the control bytes, then the text.
+#include "recordio/list_write.h"
+
+namespace sc::recordio {
+namespace {
+
+failure write_failure(unit_connection& c, int number) {
+    failure f;
+    f.number = number;
+    f.kind = statement_kind::write;
+    f.unit_text = c.name_text();
+    f.connection = &c;
+    return f;
+}
+
+class console_record_sink : public record_sink {
+public:
+    explicit console_record_sink(unit_connection& c) : c_(c) {}
+
+    failure put(int blanks, std::string_view chars) override {
+        for (int i = 0; i < blanks; ++i)
+            if (failure f = put_byte(' '); f.number != 0) return f;
+        for (char ch : chars)
+            if (failure f = put_byte(ch); f.number != 0) return f;
+        return {};
+    }
+
+    failure end_record() override {
+        if (failure f = write_chunk(); f.number != 0) return f;
+        c_.flags |= flag_writing;  // pending_line_end: this record's line is still open
+        control_done_ = false;
+        return {};
+    }
+
+private:
+    failure put_byte(char ch) {
+        // A record longer than the buffer goes out in chunks; only the first has a control byte.
+        if (c_.position >= c_.capacity) {
+            if (failure f = write_chunk(); f.number != 0) return f;
+        }
+        c_.buffer[c_.position++] = static_cast<std::uint8_t>(ch);
+        return {};
+    }
+
+    failure write_chunk() {
+        const std::uint8_t* text = c_.buffer;
+        int count = c_.position;
+        if (!control_done_ && count > 0) {
+            std::string_view control = carriage_control(static_cast<char>(text[0]), c_.pending_line_end());
+            if (int e = write_bytes(c_, control.data(), static_cast<int>(control.size())))
+                return write_failure(c_, e);
+            control_done_ = true;
+            ++text;
+            --count;
+        }
+        c_.position = 0;
+        if (int e = write_bytes(c_, text, count)) return write_failure(c_, e);
+        return {};
+    }
+
+    unit_connection& c_;
+    bool control_done_ = false;
+};
+
+}  // namespace
+
+std::string_view carriage_control(char first, bool pending_line_end) {
+    switch (first) {
+        case '0': return pending_line_end ? std::string_view("\r\n\r\n") : std::string_view("\r\n");
+        case '1': return std::string_view("\r\n\f\r \r", 6);
+        case '+': return "\r";
+        default:  // a blank, and any character without a meaning of its own
+            return pending_line_end ? "\r\n" : "";
+    }
+}
+
+failure write_console_records(list_write_statement& s, unit_connection& c) {
+    c.position = 0;  // nothing is held back from an earlier statement
+    c.line_closed = false;
+    console_record_sink sink(c);
+    return lay_out_statement(s, sink);
+}
+
+}  // namespace sc::recordio
