@@ -1,0 +1,47 @@
+// Test driver: reads the two control values from C:\KVRA\CONTROL.TXT the way the set control
+// sequence does (open without status, one input statement of two integers, close) and prints
+// them as "<first> <second>" CR LF on standard output. A failed read ends with the run-time
+// error report and exit status 1, as in the product.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "process/descriptor_table.h"
+#include "process/environment.h"
+#include "process/exit.h"
+#include "recordio/list_read.h"
+#include "recordio/units.h"
+
+namespace {
+
+constexpr std::string_view control_file = "C:\\KVRA\\CONTROL.TXT";
+constexpr int control_unit = 10;
+
+void print(const std::string& text) {
+    std::uint32_t done = 0;
+    sc::os::write_file(sc::os::get_std_handle(sc::os::std_stream::output), text.data(),
+                       static_cast<std::uint32_t>(text.size()), done);
+}
+
+}  // namespace
+
+int main() {
+    using namespace sc;
+    process::init_descriptor_table();
+    if (!process::init_environment_table()) process::end_process_at_once(0xFFFFFFFFu);
+    process::init_exit_routines();
+    recordio::init_units();
+
+    std::int32_t set_count = 0;
+    std::int32_t monitor_flag = 0;
+    recordio::open_unit(control_unit, control_file);
+    recordio::list_read_begin(control_unit);
+    recordio::list_read_int32(&set_count);
+    recordio::list_read_int32(&monitor_flag);
+    recordio::list_read_end();
+    recordio::close_unit(control_unit);
+
+    print(std::to_string(set_count) + " " + std::to_string(monitor_flag) + "\r\n");
+    process::end_process(0);
+}
