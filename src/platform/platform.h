@@ -60,6 +60,8 @@ bool close_handle(handle h);
 bool get_file_identity(handle h, file_identity& id);    // GetFileInformationByHandle
 bool file_exists(const char* name);                     // GetFileAttributesA succeeds
 bool delete_file(const char* name);                     // DeleteFileA
+bool set_file_pointer(handle h, std::uint32_t offset);  // SetFilePointerEx, from the start
+bool set_end_of_file(handle h);                         // SetEndOfFile: cut at the file pointer
 
 // ---- processes ----
 struct process_request {

@@ -323,6 +323,25 @@ bool delete_file(const char* name) {
     return true;
 }
 
+bool set_file_pointer(handle h, std::uint32_t offset) {
+    record("set_file_pointer", h, offset);
+    if (auto f = take_fault("set_file_pointer")) return fail(f->error);
+    auto* o = find_object(h);
+    if (!o || o->kind != object_kind::file) return fail(error_invalid_handle);
+    o->position = offset;
+    return true;
+}
+
+bool set_end_of_file(handle h) {
+    record("set_end_of_file", h);
+    if (auto f = take_fault("set_end_of_file")) return fail(f->error);
+    auto* o = find_object(h);
+    if (!o || o->kind != object_kind::file) return fail(error_invalid_handle);
+    if (!(o->access & access_write)) return fail(error_access_denied);
+    fake::os().files[o->name].resize(o->position);
+    return true;
+}
+
 bool create_process(const process_request& request, process_handles& started) {
     auto& s = fake::os();
     record("create_process", no_handle, 0, request.command_line ? request.command_line : "");

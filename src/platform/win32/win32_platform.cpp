@@ -112,6 +112,14 @@ bool file_exists(const char* name) { return GetFileAttributesA(name) != INVALID_
 
 bool delete_file(const char* name) { return DeleteFileA(name) != 0; }
 
+bool set_file_pointer(handle h, std::uint32_t offset) {
+    LARGE_INTEGER to;
+    to.QuadPart = offset;
+    return SetFilePointerEx(to_win(h), to, nullptr, FILE_BEGIN) != 0;
+}
+
+bool set_end_of_file(handle h) { return SetEndOfFile(to_win(h)) != 0; }
+
 bool create_process(const process_request& request, process_handles& started) {
     STARTUPINFOA info{};
     info.cb = sizeof info;
