@@ -183,4 +183,24 @@ TEST_F(ListReadStatement, TheScanStateStartsAfreshAtEveryStatement) {
     EXPECT_EQ(b, 8);
 }
 
+TEST_F(ListReadStatement, TheConsoleInputUnitReadsStandardInput) {
+    // `*` for input, and unit 5 while no open has taken it: both are the console input.
+    for (std::int32_t u : {recordio::console_input_unit, 5}) {
+        start_fake_process();
+        fake::os().streams[0].input = "7,\r\n-8 9\r\nrest\r\n";
+        std::int32_t a = 0, b = 0;
+        auto status = exit_status_of([&] {
+            recordio::list_read_begin(u);
+            recordio::list_read_int32(&a);
+            recordio::list_read_int32(&b);
+            recordio::list_read_end();
+        });
+        EXPECT_EQ(status, std::nullopt) << u;
+        EXPECT_EQ(a, 7);
+        EXPECT_EQ(b, -8);
+        EXPECT_EQ(fake::os().streams[0].input, "") << u;  // one read took all there was
+        EXPECT_EQ(fake::os().streams[1].output, "");
+    }
+}
+
 }  // namespace
