@@ -1,0 +1,60 @@
+// Console records: the carriage control of a record's first character, and a record longer
+// than the console buffer.
+#include <string>
+#include <vector>
+
+#include "recordio/list_write.h"
+#include "units_test_fixture.h"
+
+namespace {
+
+using namespace sc;
+using namespace sc::recordio;
+
+TEST(ListWriteConsole, CarriageControl) {
+    struct row {
+        char first;
+        bool pending;
+        std::string bytes;
+    };
+    const std::string form_feed("\x0D\x0A\x0C\x0D\x20\x0D", 6);
+    const row rows[] = {
+        {' ', false, ""},       {' ', true, "\r\n"},
+        {'0', false, "\r\n"},   {'0', true, "\r\n\r\n"},
+        {'1', false, form_feed}, {'1', true, form_feed},
+        {'+', false, "\r"},     {'+', true, "\r"},
+        {'X', false, ""},       {'X', true, "\r\n"},
+        {'-', true, "\r\n"},    {'\0', true, "\r\n"},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(carriage_control(r.first, r.pending), r.bytes) << "'" << r.first << "' " << r.pending;
+}
+
+using console_records = sc::testing::units_fixture;
+
+TEST_F(console_records, ARecordLongerThanTheBufferGoesOutInChunksWithOneControl) {
+    init_units();
+    unit_connection c;
+    std::uint8_t buffer[8] = {};
+    c.kind = connection_kind::console;
+    c.descriptor = 1;
+    c.buffer = buffer;
+    c.capacity = 8;
+    c.flags = flag_writing;  // a line is open
+    list_write_statement s;
+    list_item item;
+    item.is_text = true;
+    item.text = "abcdefghijklmnopqrst";
+    s.items.push_back(item);
+    failure f = write_console_records(s, c);
+    EXPECT_EQ(f.number, 0);
+    std::vector<std::string> writes;
+    for (const fake::call& call : fake::os().calls)
+        if (call.op == "write_file") writes.push_back(call.text);
+    EXPECT_EQ(writes, (std::vector<std::string>{"\r\n", "abcdefg", "hijklmno", "pqrst"}));
+    EXPECT_EQ(standard_output(), "\r\nabcdefghijklmnopqrst");
+    EXPECT_TRUE(c.pending_line_end());
+    EXPECT_EQ(c.position, 0);
+}
+
+}  // namespace
