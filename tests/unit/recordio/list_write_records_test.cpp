@@ -97,6 +97,9 @@ std::vector<row> record_table() {
         {"most negative integer", {number(INT_MIN), number(INT_MIN)}, {" -2147483648 -2147483648"}},
         {"integer that does not fit", {text(std::string(70, '=')), number(123)},
          {" " + std::string(70, '='), blanks(8) + "123"}},
+        // Moved whole, this field keeps a leading blank so its sign is not taken as carriage control.
+        {"most negative integer that does not fit", {text(std::string(70, '=')), number(INT_MIN)},
+         {" " + std::string(70, '='), " -2147483648"}},
         {"no items", {}, {" "}},
         {"negative text length", {text_with_length("ignored", -3)}, {" "}},
         {"negative length between texts", {text("A"), text_with_length("ignored", -1), text("B")}, {" AB"}},
