@@ -1,9 +1,22 @@
-// Placeholder entry until start-up is built: proves the cross-build and the Wine harness.
-#include "platform/platform.h"
+// The process entry: start-up in its fixed order, then the set control sequence, which ends
+// the process itself. Command-line arguments are not used.
+#include "main/start_up.h"
+#include "process/exit.h"
+#include "process/process_state.h"
+#include "setcontrol/set_control_sequence.h"
+
+namespace {
+
+int run() {
+    sc::entry::start_up();
+    sc::setcontrol::set_control_sequence();
+}
+
+}  // namespace
 
 int main() {
-    static const char line[] = "setcontrol\r\n";
-    std::uint32_t done = 0;
-    sc::os::write_file(sc::os::get_std_handle(sc::os::std_stream::output), line, sizeof line - 1, done);
-    sc::os::exit_process(0);
+    sc::process::init_version_record();
+    // From here on an exception that nothing handles ends the process with its code.
+    int status = sc::process::run_under_exception_handler(run);
+    sc::process::end_process(static_cast<std::uint32_t>(status));
 }

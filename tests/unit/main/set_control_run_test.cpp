@@ -1,0 +1,287 @@
+// The whole sequence on the fake OS, from start-up to the exit: the order of the children, the
+// console bytes, the files it leaves and its failures. Programs are C++ stand-ins; the command
+// interpreter carries out "copy A  B" on the fake disk.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fake/fake_platform.h"
+#include "main/start_up.h"
+#include "process/process_state.h"
+#include "recordio/units.h"
+#include "setcontrol/set_control_sequence.h"
+
+namespace sc::setcontrol {
+namespace {
+
+const std::string prompt = "Pause - Please enter a blank line (to continue) or a DOS command.\r\n";
+const std::string stop = "Stop - Program terminated.\r\n";
+const std::string crlf = "\r\n";
+const std::string shell = "C:\\WIN\\CMD.EXE";
+const std::string nuvor = "C:\\KVRA\\NUVOR.EXE";
+const std::string final_program_path = "C:\\KVRA\\ravolinex.exe";
+
+std::string field11(int n) {
+    std::string digits = std::to_string(n);
+    return std::string(11 - digits.size(), ' ') + digits;
+}
+std::string start_record(int k) { return "START CALCUALTING SET " + field11(k) + "   "; }
+std::string end_record(int k) { return "END OF CALCUALTING SET " + field11(k) + "    "; }
+const std::string abnormal = "ABNORMAL END";
+const std::string run_end = "END OF SET CONTROL PROGRAM";
+
+// Everything the children did, in order: "copy <command>", "NUVOR <argument part>", "final".
+std::vector<std::string> events;
+
+void install_tool_chain(std::map<std::string, std::uint32_t> nuvor_exit_by_set = {}) {
+    fake::add_program(shell, [](const fake::spawned& s) {
+        std::string command = s.command_line.substr(shell.size() + 4);  // after " /c "
+        events.push_back(command);
+        std::istringstream words(command);
+        std::string verb, from, to;
+        words >> verb >> from >> to;
+        if (!fake::has_file(from)) return 1u;
+        fake::add_file(to, fake::file_bytes(from));
+        return 0u;
+    });
+    fake::add_program(nuvor, [nuvor_exit_by_set](const fake::spawned& s) {
+        events.push_back("NUVOR" + s.command_line.substr(nuvor.size()));
+        std::string input = fake::has_file("C:\\KVRA\\FSM.TXT") ? fake::file_bytes("C:\\KVRA\\FSM.TXT") : "none";
+        fake::add_file("C:\\KVRA\\DaridOut.txt", "result of " + input);
+        auto code = nuvor_exit_by_set.find(input);
+        return code == nuvor_exit_by_set.end() ? 0u : code->second;
+    });
+    fake::add_program(final_program_path, [](const fake::spawned& s) {
+        events.push_back("final" + s.command_line.substr(final_program_path.size()));
+        return 0u;
+    });
+    for (int k = 1; k <= 12; ++k) {
+        fake::add_file("C:\\KVRA\\FSM" + std::to_string(k) + ".TXT", "set " + std::to_string(k));
+        fake::add_file("C:\\KVRA\\D" + std::to_string(k) + ".TXT", "line " + std::to_string(k));
+    }
+}
+
+std::vector<std::string> set_events(int k, bool calculated = true) {
+    std::string n = std::to_string(k);
+    std::vector<std::string> e;
+    if (k <= 10) {
+        e.push_back("copy c:\\KVRA\\FSM" + n + ".TXT  c:\\KVRA\\FSM.TXT");
+        e.push_back("copy c:\\KVRA\\D" + n + ".TXT  c:\\KVRA\\disc-line.dat");
+    }
+    if (calculated) e.push_back(k == 1 ? "NUVOR" : "NUVOR -s");
+    if (k <= 10) e.push_back("copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut" + n + ".txt");
+    return e;
+}
+std::vector<std::string> events_of_sets(int sets, bool calculated = true) {
+    std::vector<std::string> all;
+    for (int k = 1; k <= sets; ++k)
+        for (const std::string& e : set_events(k, calculated)) all.push_back(e);
+    all.push_back("final");
+    return all;
+}
+
+class sequence_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake::reset();
+        events.clear();
+        fake::add_folder("C:\\WIN");
+        fake::os().environment = std::vector<std::string>{"COMSPEC=" + shell, "PATH=C:\\WIN"};
+    }
+    void TearDown() override {
+        entry::reset_start_up();
+        recordio::reset_units();
+        process::reset_process_state();
+    }
+    // Start-up and the sequence, to the end of the process; its exit status.
+    static std::uint32_t run(const std::string& replies = "") {
+        fake::os().streams[0].input = replies;
+        try {
+            entry::start_up();
+            set_control_sequence();
+        } catch (const fake::process_exit& e) {
+            return e.status;
+        }
+        ADD_FAILURE() << "the sequence returned";
+        return 0xDEADBEEF;
+    }
+    static std::string out() { return fake::os().streams[1].output; }
+    static std::string err() { return fake::os().streams[2].output; }
+};
+
+TEST_F(sequence_test, MonitorModeRoadOfTwoSets) {
+    install_tool_chain();
+    fake::add_file("C:\\KVRA\\CONTROL.TXT", "2 1\r\n");
+    EXPECT_EQ(run("\r\n\r\n\r\n"), 0u);
+    EXPECT_EQ(out(), start_record(1) + crlf + end_record(1) + crlf + prompt + crlf + start_record(2) + crlf +
+                         end_record(2) + crlf + prompt + crlf + run_end + crlf + prompt + crlf + stop + crlf);
+    EXPECT_EQ(err(), "");
+    EXPECT_EQ(events, events_of_sets(2));
+    EXPECT_EQ(fake::file_bytes("C:\\KVRA\\DaridOut1.txt"), "result of set 1");
+    EXPECT_EQ(fake::file_bytes("C:\\KVRA\\DaridOut2.txt"), "result of set 2");
+    EXPECT_EQ(fake::file_bytes("C:\\KVRA\\FLAG1.TXT"), " OK\r\n");
+    EXPECT_EQ(fake::file_bytes("C:\\KVRA\\CONTROL.TXT"), "2 1\r\n");
+}
+
+struct quiet_case {
+    const char* name;
+    std::string control;
+    std::vector<std::string> events;
+};
+
+TEST_F(sequence_test, RunsWithoutMonitorPrintNothingButTheStop) {
+    const quiet_case cases[] = {
+        {"monitor 0", "3 0", events_of_sets(3)},
+        {"monitor 2", "1 2", events_of_sets(1)},
+        {"monitor -1", "1,-1", events_of_sets(1)},
+        {"twelve sets", "12 0", events_of_sets(12)},
+        {"set count 0", "0 0", {"NUVOR", "final"}},
+        {"negative set count", "-5 0", {"final"}},
+        {"monitor flag left empty", "2,,", events_of_sets(2)},
+    };
+    for (const quiet_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        install_tool_chain();
+        fake::add_file("C:\\KVRA\\CONTROL.TXT", c.control + "\r\n");
+        EXPECT_EQ(run(), 0u);
+        EXPECT_EQ(out(), stop);
+        EXPECT_EQ(err(), "");
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(fake::file_bytes("C:\\KVRA\\FLAG1.TXT"), " OK\r\n");
+        TearDown();
+    }
+}
+
+TEST_F(sequence_test, SetCountZeroInMonitorModeHasOnlyTheEndOfRun) {
+    install_tool_chain();
+    fake::add_file("C:\\KVRA\\CONTROL.TXT", "0 1\r\n");
+    EXPECT_EQ(run("\r\n"), 0u);
+    EXPECT_EQ(out(), run_end + crlf + prompt + crlf + stop + crlf);
+    EXPECT_EQ(events, (std::vector<std::string>{"NUVOR", "final"}));
+}
+
+TEST_F(sequence_test, ProgramThatCannotStartIsReportedInEveryMode) {
+    install_tool_chain();
+    fake::os().programs.erase(fake::normalise(nuvor));
+    fake::os().files.erase(fake::normalise(nuvor));
+    fake::add_file("C:\\KVRA\\CONTROL.TXT", "2 0\r\n");
+    EXPECT_EQ(run("\r\n\r\n"), 0u);
+    EXPECT_EQ(out(), abnormal + crlf + prompt + crlf + abnormal + crlf + prompt + crlf + stop + crlf);
+    EXPECT_EQ(events, events_of_sets(2, false));
+}
+
+TEST_F(sequence_test, SetCountZeroNeverReportsAProgramThatCannotStart) {
+    install_tool_chain();
+    fake::os().programs.erase(fake::normalise(nuvor));
+    fake::os().files.erase(fake::normalise(nuvor));
+    fake::add_file("C:\\KVRA\\CONTROL.TXT", "0 0\r\n");
+    EXPECT_EQ(run(), 0u);
+    EXPECT_EQ(out(), stop);
+}
+
+TEST_F(sequence_test, ExitStatusesWhoseLow16BitsAreAllOnesCountAsNotStarted) {
+    install_tool_chain({{"set 1", 65535u}, {"set 2", 4294967295u}, {"set 3", 65536u}, {"set 4", 32768u}});
+    fake::add_file("C:\\KVRA\\CONTROL.TXT", "4 1\r\n");
+    EXPECT_EQ(run(std::string(7 * 2, '\n')), 0u);
+    std::string expected;
+    for (int k = 1; k <= 4; ++k) {
+        expected += (k == 1 ? "" : crlf) + start_record(k) + crlf;
+        if (k <= 2) expected += abnormal + crlf + prompt + crlf;
+        expected += end_record(k) + crlf + prompt;
+    }
+    expected += crlf + run_end + crlf + prompt + crlf + stop + crlf;
+    EXPECT_EQ(out(), expected);
+}
+
+struct failure_case {
+    const char* name;
+    std::function<void()> arrange;
+    std::string replies;
+    std::string out;
+    std::string err;
+    std::vector<std::string> events;
+};
+
+TEST_F(sequence_test, FailuresEndTheRunWithTheirReport) {
+    const failure_case cases[] = {
+        {"control file missing: created empty, then the end of it",
+         [] {},
+         "",
+         "",
+         "\r\nrun-time error F6501: READ(C:\\KVRA\\CONTROL.TXT)\r\n- end of file\r\n",
+         {}},
+        {"control file with one number",
+         [] { fake::add_file("C:\\KVRA\\CONTROL.TXT", "2\r\n"); },
+         "",
+         "",
+         "\r\nrun-time error F6501: READ(C:\\KVRA\\CONTROL.TXT)\r\n- end of file\r\n",
+         {}},
+        {"control file with 3.5",
+         [] { fake::add_file("C:\\KVRA\\CONTROL.TXT", "3.5 1\r\n"); },
+         "",
+         "",
+         "\r\nrun-time error F6101: READ(C:\\KVRA\\CONTROL.TXT)\r\n- invalid character in a number\r\n",
+         {}},
+        {"folder missing",
+         [] { fake::os().folders.erase(fake::normalise("C:\\KVRA")); },
+         "",
+         "",
+         "\r\nrun-time error F6416: OPEN(C:\\KVRA\\CONTROL.TXT)\r\n- file or folder not found\r\n",
+         {}},
+        {"marker left from an earlier run, monitor mode",
+         [] {
+             fake::add_file("C:\\KVRA\\CONTROL.TXT", "1 1\r\n");
+             fake::add_file("C:\\KVRA\\FLAG1.TXT", "old");
+         },
+         "\r\n\r\n",
+         start_record(1) + crlf + end_record(1) + crlf + prompt + crlf + run_end + crlf + prompt + crlf,
+         "\r\nrun-time error F6415: OPEN(C:\\KVRA\\FLAG1.TXT)\r\n- file already exists\r\n",
+         events_of_sets(1)},
+    };
+    for (const failure_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        install_tool_chain();
+        c.arrange();
+        EXPECT_EQ(run(c.replies), 1u);
+        EXPECT_EQ(out(), c.out);
+        EXPECT_EQ(err(), c.err);
+        EXPECT_EQ(events, c.events);
+        TearDown();
+    }
+    // The missing control file is left behind, empty.
+    SetUp();
+    install_tool_chain();
+    run();
+    EXPECT_TRUE(fake::has_file("C:\\KVRA\\CONTROL.TXT"));
+    EXPECT_EQ(fake::file_bytes("C:\\KVRA\\CONTROL.TXT"), "");
+}
+
+TEST_F(sequence_test, MarkerReachesItsFileInOneWriteAtItsClose) {
+    install_tool_chain();
+    fake::add_file("C:\\KVRA\\CONTROL.TXT", "-1 0\r\n");
+    EXPECT_EQ(run(), 0u);
+    int marker_writes = 0;
+    for (const fake::call& c : fake::os().calls)
+        if (c.op == "write_file" && c.text == " OK\r\n") ++marker_writes;
+    EXPECT_EQ(marker_writes, 1);
+    EXPECT_EQ(fake::file_bytes("C:\\KVRA\\FLAG1.TXT"), " OK\r\n");
+}
+
+TEST_F(sequence_test, DiskFullAtTheMarkersCloseIsReportedAndTheExitTriesOnceMore) {
+    install_tool_chain();
+    fake::add_file("C:\\KVRA\\CONTROL.TXT", "-1 0\r\n");
+    fake::inject({"write_file", 1, 112 /* disk full */});
+    EXPECT_EQ(run(), 1u);
+    EXPECT_EQ(out(), "");
+    EXPECT_EQ(err(), "\r\nrun-time error F6422: CLOSE(C:\\KVRA\\FLAG1.TXT)\r\n- disk full\r\n");
+    EXPECT_EQ(fake::file_bytes("C:\\KVRA\\FLAG1.TXT"), " OK\r\n");
+}
+
+}  // namespace
+}  // namespace sc::setcontrol
