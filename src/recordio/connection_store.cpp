@@ -27,6 +27,12 @@ void release_connection(unit_connection* c) {
     os::release(c);
 }
 
+int slot_of(int u) {
+    for (int i = 0; i < unit_slots; ++i)
+        if (units().slots[i].connection && units().slots[i].unit == u) return i;
+    return -1;
+}
+
 int free_slot() {
     for (int i = 0; i < unit_slots; ++i)
         if (!units().slots[i].connection) return i;

@@ -73,18 +73,14 @@ unit_connection& console_input() {
 
 statement_kind last_statement_kind() { return the_table.last_statement; }
 
-int slot_of(int u) {
-    for (int i = 0; i < unit_slots; ++i)
-        if (the_table.slots[i].connection && the_table.slots[i].unit == u) return i;
-    return -1;
-}
-
 unit_connection* find_connection(int u, statement_kind kind) {
     the_table.last_statement = kind;
+    bool star = u == console_output_unit || u == console_input_unit;
+    int slot = star ? -1 : slot_of(u);
     unit_connection* c = nullptr;
-    if (int i = u == console_output_unit || u == console_input_unit ? -1 : slot_of(u); i >= 0)
-        c = the_table.slots[i].connection;
-    else if (u == console_output_unit || u == console_input_unit || u == 0)
+    if (slot >= 0)
+        c = the_table.slots[slot].connection;
+    else if (star || u == 0)  // units 0, 5 and 6 are the console until opened themselves
         c = console_for(kind);
     else if (u == 5)
         c = &console_input();
