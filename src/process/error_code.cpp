@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "process/process_state.h"
+
 namespace sc::process {
 namespace {
 
@@ -19,11 +21,9 @@ constexpr mapping table[] = {
     {158, 13}, {161, 2},  {164, 11}, {167, 13}, {183, 17}, {206, 2},  {215, 11}, {1816, 12},
 };
 
-error_state the_error;
-
 }  // namespace
 
-error_state& last_error_state() { return the_error; }
+error_state& last_error_state() { return state().last_error; }
 
 int error_code_for(std::uint32_t os_error) {
     for (const mapping& m : table)
@@ -34,8 +34,9 @@ int error_code_for(std::uint32_t os_error) {
 }
 
 void set_os_error(std::uint32_t os_error) {
-    the_error.os_error = os_error;
-    the_error.error_code = error_code_for(os_error);
+    error_state& e = last_error_state();
+    e.os_error = os_error;
+    e.error_code = error_code_for(os_error);
 }
 
 }  // namespace sc::process

@@ -11,7 +11,7 @@ struct error_state {
     std::uint32_t os_error = 0;
 };
 
-// The last failure's error state (one per process, like the original's).
+// The last failure's error state (one per process, kept with the process state).
 error_state& last_error_state();
 
 // The error code for an OS error number.

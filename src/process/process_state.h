@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "process/error_code.h"
 
 namespace sc::process {
 
@@ -48,11 +49,13 @@ struct process_state {
     char* environment_copy = nullptr;
     std::vector<std::string_view> environment;
     // Exit routines, called last registered first; a table with its own capacity so that its
-    // growth (by 4) can fail like the original's.
+    // growth (by 4) can fail and be answered.
     exit_routine* exit_routines = nullptr;
     int exit_capacity = 0;
     int exit_count = 0;
     bool exit_begun = false;
+    // The error state of the last failed file or process operation.
+    error_state last_error;
 };
 
 process_state& state();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "process/error_code.h"
+#include "process/process_state.h"
 
 namespace {
 
@@ -46,6 +47,13 @@ TEST(ErrorCode, SetOsErrorRecordsBothNumbers) {
     sc::process::set_os_error(32);
     EXPECT_EQ(sc::process::last_error_state().os_error, 32u);
     EXPECT_EQ(sc::process::last_error_state().error_code, 13);
+}
+
+TEST(ErrorCode, TheStateIsResetWithTheProcessState) {
+    sc::process::set_os_error(5);
+    sc::process::reset_process_state();
+    EXPECT_EQ(sc::process::last_error_state().os_error, 0u);
+    EXPECT_EQ(sc::process::last_error_state().error_code, 0);
 }
 
 }  // namespace
