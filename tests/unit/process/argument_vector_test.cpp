@@ -29,6 +29,8 @@ TEST_F(Arguments, TextToStringCutsTrailingBlanksOnlyAndStopsAtAZero) {
         ASSERT_TRUE(s);
         EXPECT_EQ(std::string(s.get()), expected) << "[" << text << "]";
     }
+    // A text with no data at all, as an empty view gives it.
+    EXPECT_EQ(std::string(process::text_to_string(std::string_view{}).get()), "");
     // The removal never looks before the text: a view into a longer buffer of blanks.
     std::string around = "  x  ";
     EXPECT_EQ(std::string(process::text_to_string(std::string_view(around).substr(3)).get()), "");
