@@ -36,6 +36,15 @@ failure transfer(list_write_statement& s) {
 
 }  // namespace
 
+failure write_failure(unit_connection& c, int number) {
+    failure f;
+    f.number = number;
+    f.kind = statement_kind::write;
+    f.unit_text = c.name_text();
+    f.connection = &c;
+    return f;
+}
+
 void list_write_begin(std::int32_t unit) {
     list_write_statement& s = statement();
     close_statement(s);
@@ -52,7 +61,7 @@ void list_write_text(const char* text, std::int32_t length) {
     if (!s.open) return;
     list_item item;
     item.is_text = true;
-    if (length > 0) item.text.assign(text, static_cast<std::size_t>(length));
+    if (text != nullptr && length > 0) item.text.assign(text, static_cast<std::size_t>(length));
     s.items.push_back(std::move(item));
 }
 

@@ -68,6 +68,9 @@ failure lay_out_statement(list_write_statement& s, record_sink& sink);
 // The decimal text of a value: a minus sign for a negative value, no leading zeros.
 std::string integer_digits(std::int32_t value);
 
+// A failed transfer to the connection, under the statement kind write.
+failure write_failure(unit_connection& c, int number);
+
 // The end step on each kind of connection: lays out the statement and transfers its records.
 failure write_console_records(list_write_statement& s, unit_connection& c);
 failure write_file_records(list_write_statement& s, unit_connection& c);

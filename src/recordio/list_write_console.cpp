@@ -6,15 +6,6 @@
 namespace sc::recordio {
 namespace {
 
-failure write_failure(unit_connection& c, int number) {
-    failure f;
-    f.number = number;
-    f.kind = statement_kind::write;
-    f.unit_text = c.name_text();
-    f.connection = &c;
-    return f;
-}
-
 class console_record_sink : public record_sink {
 public:
     explicit console_record_sink(unit_connection& c) : c_(c) {}

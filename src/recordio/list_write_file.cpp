@@ -8,15 +8,6 @@
 namespace sc::recordio {
 namespace {
 
-failure write_failure(unit_connection& c, int number) {
-    failure f;
-    f.number = number;
-    f.kind = statement_kind::write;
-    f.unit_text = c.name_text();
-    f.connection = &c;
-    return f;
-}
-
 // Where the reads of the connection have got to in the file: the bytes read so far, less those
 // still waiting in the buffer. fill_buffer ends a last line that has no line end with an LF of
 // its own; that LF is not in the file, which the file's own last byte tells.

@@ -174,3 +174,18 @@ TEST_F(list_write_records, ItemsAreCopiedWhenAdded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(list_write_records, ATextWithoutCharactersIsEmpty) {
+    start_process();
+    list_write_begin(console_output_unit);
+    list_write_text("A", 1);
+    list_write_text(nullptr, 5);
+    list_write_text("B", 0);
+    list_write_text("C", 1);
+    list_write_end();
+    EXPECT_EQ(standard_output(), "AC");
+}
+
+}  // namespace
