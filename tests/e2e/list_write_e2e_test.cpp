@@ -67,4 +67,27 @@ TEST_F(ListWriteE2E, BadUnitsEndTheRunWithTheirReport) {
     }
 }
 
+TEST_F(ListWriteE2E, AFileThatWasReadIsCutWhereTheReadStopped) {
+    struct row {
+        const char* name;
+        std::string before;
+        std::string after;
+    };
+    const row rows[] = {
+        {"more lines follow", "1\r\n2\r\n3\r\n", "1\r\n OK\r\n"},
+        {"last line without line end", "1\r\n2 3", "1\r\n OK\r\n"},
+        {"only line", "7", "7 OK\r\n"},
+    };
+    for (const row& w : rows) {
+        SCOPED_TRACE(w.name);
+        clear_kvra();
+        write_kvra("DATA.TXT", w.before);
+        result r = drive("after-read");
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.exit_code, 0u);
+        EXPECT_EQ(read_kvra("DATA.TXT"), w.after);
+        EXPECT_EQ(read_kvra("FLAG1.TXT"), std::string("\x20\x4F\x4B\x0D\x0A", 5));
+    }
+}
+
 }  // namespace

@@ -3,8 +3,11 @@
 // marker record to C:\KVRA\FLAG1.TXT on unit 15 (opened "NEW", closed), and ends with
 // end_process(0), which ends the open console line.
 //
-// With an argument, one more statement with the text "X" goes to that unit number first, before
-// the marker: a unit out of range or not connected then ends the run with its report.
+// Arguments, before the marker:
+//   after-read   opens unit 3 on C:\KVRA\DATA.TXT (an existing file), reads one value from it,
+//                writes a record "OK" and closes it: the file is cut where the read stopped
+//   <number>     one more statement with the text "X" to that unit number: a unit out of range
+//                or not connected then ends the run with its report
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,6 +17,7 @@
 #include "process/descriptor_table.h"
 #include "process/environment.h"
 #include "process/exit.h"
+#include "recordio/list_read.h"
 #include "recordio/list_write.h"
 #include "recordio/units.h"
 
@@ -89,8 +93,18 @@ int main() {
 
     console_records();
 
-    if (std::string unit = argument(); !unit.empty()) {
-        list_write_begin(static_cast<std::int32_t>(std::strtol(unit.c_str(), nullptr, 10)));
+    if (std::string word = argument(); word == "after-read") {
+        std::int32_t value = 0;
+        open_unit(3, "C:\\KVRA\\DATA.TXT");
+        list_read_begin(3);
+        list_read_int32(&value);
+        list_read_end();
+        list_write_begin(3);
+        text("OK");
+        list_write_end();
+        close_unit(3);
+    } else if (!word.empty()) {
+        list_write_begin(static_cast<std::int32_t>(std::strtol(word.c_str(), nullptr, 10)));
         text("X");
         list_write_end();
     }
