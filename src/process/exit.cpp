@@ -65,8 +65,13 @@ void end_process(std::uint32_t status) {
         if (routine) routine();
     }
     std::fflush(nullptr);  // the system writes nothing through C streams; a library might
+    // A report written on the way out (output that could not be written) turns a successful
+    // end into a failed one; an earlier failure keeps its own status.
+    if (s.failed_at_exit && status == 0) status = 1;
     os::exit_process(status);
 }
+
+void report_failure_at_exit() { state().failed_at_exit = true; }
 
 void end_process_at_once(std::uint32_t status) { os::exit_process(status); }
 

@@ -16,6 +16,9 @@ bool register_exit_routine(exit_routine routine);
 
 // Runs the exit routines, last registered first, then ends the process with `status`.
 [[noreturn]] void end_process(std::uint32_t status);
+// Called when an exit routine has reported a failure: end_process then ends with status 1
+// instead of 0.
+void report_failure_at_exit();
 // Ends the process with no exit routine and no flush.
 [[noreturn]] void end_process_at_once(std::uint32_t status);
 

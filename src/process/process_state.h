@@ -54,6 +54,8 @@ struct process_state {
     int exit_capacity = 0;
     int exit_count = 0;
     bool exit_begun = false;
+    // An exit routine reported a failure: the process must not end as a success.
+    bool failed_at_exit = false;
     // The error state of the last failed file or process operation.
     error_state last_error;
 };

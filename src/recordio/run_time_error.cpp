@@ -102,7 +102,11 @@ void raise_run_time_error(const failure& f) {
     if (unit_text.empty() && f.connection) unit_text = f.connection->name_text();
     if (f.connection) f.connection->last_error_number = f.number;
     report_run_time_error(f.number, kind, unit_text, run_time_error_message(f.number));
-    if (units().shutdown_begun) return;  // the shutdown skips what remains and exits as it was going to
+    if (units().shutdown_begun) {
+        // The shutdown skips what remains; the process still must not report success.
+        process::report_failure_at_exit();
+        return;
+    }
     process::end_process(1);
 }
 

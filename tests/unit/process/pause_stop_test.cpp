@@ -239,6 +239,15 @@ TEST_F(pause_stop, StopAfterARecordEndsTheLineAndTheExitEndsItOnceMore) {
     EXPECT_EQ(out(), "END OF SET CONTROL PROGRAM\r\nStop - Program terminated.\r\n\r\n");
 }
 
+TEST_F(pause_stop, StopWhoseLastLineEndCannotBeWrittenDoesNotEndAsASuccess) {
+    start(os::file_type::disk, "");
+    console_record("END OF SET CONTROL PROGRAM");
+    fake::inject({"write_file", 3, 112 /* disk full */});  // the line end written at exit
+    EXPECT_EQ(status_of([] { stop_program(); }), 1u);
+    EXPECT_EQ(out(), "END OF SET CONTROL PROGRAM\r\nStop - Program terminated.\r\n");
+    EXPECT_EQ(err(), "\r\nrun-time error F6422: CLOSE(CON)\r\n- disk full\r\n");
+}
+
 TEST_F(pause_stop, StopWithAStopCode) {
     start(os::file_type::disk, "");
     EXPECT_EQ(status_of([] { stop_program("7"); }), 0u);

@@ -69,8 +69,8 @@ TEST_F(shutdown_test, AFailureAtExitSkipsTheRemainingClosesAndTheConsoleLine) {
     os::handle other = fake::open_handle_of("C:\\KVRA\\OTHER.TXT");
     console_output().flags |= flag_writing;
     fake::inject({"write_file", 1, 112, 0});
-    // After the stop the exit status is already chosen; the shutdown keeps it.
-    EXPECT_EQ(exit_status_of([] { process::end_process(0); }), 0u);
+    // Even after the stop (status 0), a failure reported on the way out ends with status 1.
+    EXPECT_EQ(exit_status_of([] { process::end_process(0); }), 1u);
     EXPECT_EQ(standard_error(), disk_full_report);
     EXPECT_EQ(fake::file_bytes("C:\\KVRA\\OTHER.TXT"), "");
     EXPECT_EQ(standard_output(), "");
