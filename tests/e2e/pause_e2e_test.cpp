@@ -6,12 +6,13 @@
 #include <string>
 
 #include "harness.h"
+#include "support/console_texts.h"
 
 namespace sc::e2e {
 namespace {
 
-const std::string prompt = "Pause - Please enter a blank line (to continue) or a DOS command.\r\n";
-const std::string too_long = "Pause - Reply too long, not run.\r\n";
+const std::string& too_long = sc::testing::reply_too_long;
+using sc::testing::prompt;
 const std::string final_out = "ravolinex: 0 set outputs summarised in C:\\KVRA\\SUMMARY.TXT\r\n";
 const std::string before_pause = final_out + "END OF SET CONTROL PROGRAM\r\n" + prompt;
 const std::string stopped = "\r\nStop - Program terminated.\r\n\r\n";

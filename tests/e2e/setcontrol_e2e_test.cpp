@@ -12,23 +12,15 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/console_texts.h"
 
 namespace sc::e2e {
 namespace {
 
-const std::string prompt = "Pause - Please enter a blank line (to continue) or a DOS command.\r\n";
-const std::string stop = "Stop - Program terminated.\r\n";
-const std::string crlf = "\r\n";
-const std::string shell = "C:\\TOOLS\\SHELL.EXE";
+using namespace sc::testing;
+const std::string& stop = stop_line;
 
-std::string field11(int n) {
-    std::string digits = std::to_string(n);
-    return std::string(11 - digits.size(), ' ') + digits;
-}
-std::string start_record(int k) { return "START CALCUALTING SET " + field11(k) + "   "; }
-std::string end_record(int k) { return "END OF CALCUALTING SET " + field11(k) + "    "; }
-const std::string abnormal = "ABNORMAL END";
-const std::string run_end = "END OF SET CONTROL PROGRAM";
+const std::string shell = "C:\\TOOLS\\SHELL.EXE";
 
 // Set k's inputs: a two-point line from (0,0) to (k,k), so the stand-in's area is k*k/2.
 std::string fsm(int k) { return "Set " + std::to_string(k) + "\r\n1\r\n"; }

@@ -19,9 +19,9 @@
 #include <string>
 #include <string_view>
 
+#include "main/start_up.h"
 #include "platform/platform.h"
 #include "process/command_runner.h"
-#include "process/descriptor_table.h"
 #include "process/environment.h"
 #include "process/error_code.h"
 #include "process/exit.h"
@@ -58,10 +58,7 @@ std::string_view task_text() {
 }
 
 int driver_main() {
-    process::init_descriptor_table();
-    process::init_code_page();
-    if (!process::init_environment_table()) process::end_process(4294967295u);
-    process::init_exit_routines();
+    entry::start_up();  // the product's own start-up, so the children see what its children see
 
     std::string_view task = task_text();
     std::string_view verb = task.substr(0, task.find(' '));

@@ -6,9 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "main/start_up.h"
 #include "platform/platform.h"
-#include "process/descriptor_table.h"
-#include "process/environment.h"
 #include "process/exit.h"
 #include "recordio/list_read.h"
 #include "recordio/units.h"
@@ -28,10 +27,7 @@ void print(const std::string& text) {
 
 int main() {
     using namespace sc;
-    process::init_descriptor_table();
-    if (!process::init_environment_table()) process::end_process_at_once(0xFFFFFFFFu);
-    process::init_exit_routines();
-    recordio::init_units();
+    entry::start_up();
 
     std::int32_t set_count = 0;
     std::int32_t monitor_flag = 0;

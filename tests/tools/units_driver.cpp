@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "main/start_up.h"
 #include "platform/platform.h"
-#include "process/descriptor_table.h"
 #include "process/environment.h"
 #include "process/exit.h"
 #include "recordio/units.h"
@@ -111,10 +111,7 @@ const char* access_name(access_mode a) {
 }  // namespace
 
 int main() {
-    process::init_descriptor_table();
-    if (!process::init_environment_table()) process::end_process_at_once(0xFFFFFFFFu);
-    process::init_exit_routines();
-    init_units();
+    entry::start_up();
 
     std::vector<std::string> words = arguments();
     std::size_t i = 0;

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "main/start_up.h"
 #include "platform/platform.h"
-#include "process/descriptor_table.h"
 #include "process/environment.h"
 #include "process/exit.h"
 #include "recordio/list_read.h"
@@ -86,10 +86,7 @@ void console_records() {
 }  // namespace
 
 int main() {
-    process::init_descriptor_table();
-    if (!process::init_environment_table()) process::end_process_at_once(0xFFFFFFFFu);
-    process::init_exit_routines();
-    init_units();
+    entry::start_up();
 
     console_records();
 

@@ -14,25 +14,17 @@
 #include "process/process_state.h"
 #include "recordio/units.h"
 #include "setcontrol/set_control_sequence.h"
+#include "support/console_texts.h"
 
 namespace sc::setcontrol {
 namespace {
 
-const std::string prompt = "Pause - Please enter a blank line (to continue) or a DOS command.\r\n";
-const std::string stop = "Stop - Program terminated.\r\n";
-const std::string crlf = "\r\n";
+using namespace sc::testing;
+const std::string& stop = stop_line;
+
 const std::string shell = "C:\\WIN\\CMD.EXE";
 const std::string nuvor = "C:\\KVRA\\NUVOR.EXE";
 const std::string final_program_path = "C:\\KVRA\\ravolinex.exe";
-
-std::string field11(int n) {
-    std::string digits = std::to_string(n);
-    return std::string(11 - digits.size(), ' ') + digits;
-}
-std::string start_record(int k) { return "START CALCUALTING SET " + field11(k) + "   "; }
-std::string end_record(int k) { return "END OF CALCUALTING SET " + field11(k) + "    "; }
-const std::string abnormal = "ABNORMAL END";
-const std::string run_end = "END OF SET CONTROL PROGRAM";
 
 // Everything the children did, in order: "copy <command>", "NUVOR <argument part>", "final".
 std::vector<std::string> events;
