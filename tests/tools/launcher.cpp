@@ -40,6 +40,8 @@
 #include <utility>
 #include <vector>
 
+#include "tool_io.h"
+
 namespace {
 
 std::string result_path;
@@ -61,17 +63,6 @@ void write_result(const std::string& line) {
     std::fprintf(stderr, "launcher: %s failed: %lu\n", step, error);
     write_result(std::string("error ") + step + " " + std::to_string(error));
     ExitProcess(1);
-}
-
-bool read_whole(const char* path, std::string& out) {
-    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) out.append(buffer, got);
-    CloseHandle(h);
-    return true;
 }
 
 bool same_name(const std::string& a, const std::string& b) {
@@ -106,7 +97,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string control;
-    if (!read_whole(argv[1], control)) {
+    if (!tool_io::read_whole_file(argv[1], control)) {
         std::fprintf(stderr, "launcher: cannot read %s: %lu\n", argv[1], GetLastError());
         return 2;
     }

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "standin_io.h"
+#include "tool_io.h"
 
 namespace {
 
@@ -53,16 +53,16 @@ std::string format(const char* pattern, double value) {
     return text;
 }
 
-UINT finish(UINT code) { return standin::exit_code_from("NUVOR_EXIT", code); }
+UINT finish(UINT code) { return tool_io::exit_code_from("NUVOR_EXIT", code); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     bool subsequent = argc > 1 && std::strcmp(argv[1], "-s") == 0;
     std::string description, line_data;
-    if (!standin::read_whole_file("c:\\KVRA\\FSM.TXT", description) ||
-        !standin::read_whole_file("c:\\KVRA\\disc-line.dat", line_data)) {
-        standin::write_out("NUVOR: input missing (c:\\KVRA\\FSM.TXT, c:\\KVRA\\disc-line.dat)\r\n");
+    if (!tool_io::read_whole_file("c:\\KVRA\\FSM.TXT", description) ||
+        !tool_io::read_whole_file("c:\\KVRA\\disc-line.dat", line_data)) {
+        tool_io::write_out("NUVOR: input missing (c:\\KVRA\\FSM.TXT, c:\\KVRA\\disc-line.dat)\r\n");
         return static_cast<int>(finish(2));
     }
     std::size_t at = 0;
@@ -82,12 +82,12 @@ int main(int argc, char** argv) {
 
     std::string out = "NUVOR result\r\nset: " + title + "\r\npoints: " + std::to_string(points.size()) +
                       "\r\nlength: " + format("%.3f", length) + "\r\narea: " + format("%.3f", area) + "\r\n";
-    if (!standin::write_whole_file("c:\\KVRA\\DaridOut.txt", out)) {
-        standin::write_out("NUVOR: cannot write c:\\KVRA\\DaridOut.txt\r\n");
+    if (!tool_io::write_whole_file("c:\\KVRA\\DaridOut.txt", out)) {
+        tool_io::write_out("NUVOR: cannot write c:\\KVRA\\DaridOut.txt\r\n");
         return static_cast<int>(finish(3));
     }
-    if (!subsequent) standin::write_out("NUVOR calculation stand-in\r\n");
-    standin::write_out("NUVOR: " + title + ": " + std::to_string(points.size()) + " points, area " +
+    if (!subsequent) tool_io::write_out("NUVOR calculation stand-in\r\n");
+    tool_io::write_out("NUVOR: " + title + ": " + std::to_string(points.size()) + " points, area " +
                        format("%.3f", area) + "\r\n");
     return static_cast<int>(finish(0));
 }

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "standin_io.h"
+#include "tool_io.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ int main() {
     double total_length = 0.0, total_area = 0.0;
     for (int k = 1; k <= 10; ++k) {
         std::string name = "c:\\KVRA\\DaridOut" + std::to_string(k) + ".txt", saved;
-        if (!standin::read_whole_file(name.c_str(), saved)) continue;
+        if (!tool_io::read_whole_file(name.c_str(), saved)) continue;
         ++sets;
         std::string length = field(saved, "length"), area = field(saved, "area");
         total_length += std::strtod(length.c_str(), nullptr);
@@ -46,10 +46,10 @@ int main() {
     char totals[96];
     std::snprintf(totals, sizeof totals, "%12.3f%12.3f", total_length, total_area);
     table += padded("all", 12) + totals + "\r\n";
-    if (!standin::write_whole_file("C:\\KVRA\\SUMMARY.TXT", table)) {
-        standin::write_out("ravolinex: cannot write C:\\KVRA\\SUMMARY.TXT\r\n");
-        return static_cast<int>(standin::exit_code_from("RAVOLINEX_EXIT", 1));
+    if (!tool_io::write_whole_file("C:\\KVRA\\SUMMARY.TXT", table)) {
+        tool_io::write_out("ravolinex: cannot write C:\\KVRA\\SUMMARY.TXT\r\n");
+        return static_cast<int>(tool_io::exit_code_from("RAVOLINEX_EXIT", 1));
     }
-    standin::write_out("ravolinex: " + std::to_string(sets) + " set outputs summarised in C:\\KVRA\\SUMMARY.TXT\r\n");
-    return static_cast<int>(standin::exit_code_from("RAVOLINEX_EXIT", 0));
+    tool_io::write_out("ravolinex: " + std::to_string(sets) + " set outputs summarised in C:\\KVRA\\SUMMARY.TXT\r\n");
+    return static_cast<int>(tool_io::exit_code_from("RAVOLINEX_EXIT", 0));
 }

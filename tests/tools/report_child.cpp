@@ -25,65 +25,19 @@
 #include <string>
 #include <vector>
 
+#include "tool_io.h"
+
 namespace {
 
-const char hex_digits[] = "0123456789abcdef";
-
-std::string hex(const char* data, std::size_t size) {
-    std::string out;
-    for (std::size_t i = 0; i < size; ++i) {
-        unsigned char c = static_cast<unsigned char>(data[i]);
-        out.push_back(hex_digits[c >> 4]);
-        out.push_back(hex_digits[c & 15]);
-    }
-    return out;
-}
-
-bool get_env(const char* name, std::string& value) {
-    DWORD need = GetEnvironmentVariableA(name, nullptr, 0);
-    if (need == 0) {
-        if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return false;
-        value.clear();  // set but empty
-        return true;
-    }
-    std::vector<char> buffer(need + 1);
-    DWORD got = GetEnvironmentVariableA(name, buffer.data(), need + 1);
-    value.assign(buffer.data(), got);
-    return true;
-}
-
-bool read_whole(const std::string& path, std::string& out) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) out.append(buffer, got);
-    CloseHandle(h);
-    return true;
-}
+using tool_io::get_env;
+using tool_io::hex;
+using tool_io::write_all;
 
 // The setting from a variable when set, else from a file.
 bool setting(const char* variable, const char* file, std::string& value) {
     if (get_env(variable, value)) return true;
     value.clear();
-    return read_whole(file, value);
-}
-
-DWORD nth_code(const std::string& text, std::size_t n) {
-    std::vector<DWORD> codes;
-    std::string digits;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        char c = i < text.size() ? text[i] : ' ';
-        if (c >= '0' && c <= '9') {
-            digits.push_back(c);
-        } else if (!digits.empty()) {
-            codes.push_back(static_cast<DWORD>(std::stoull(digits)));
-            digits.clear();
-        }
-    }
-    if (codes.empty()) return 0;
-    return n < codes.size() ? codes[n] : codes.back();
+    return tool_io::read_whole_file(file, value);
 }
 
 std::string type_of(DWORD which) {
@@ -92,27 +46,18 @@ std::string type_of(DWORD which) {
     return std::to_string(GetFileType(h));
 }
 
-void write_all(HANDLE h, const std::string& bytes) {
-    if (bytes.empty() || h == nullptr || h == INVALID_HANDLE_VALUE) return;
-    DWORD done = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
-}
-
 }  // namespace
 
 int main() {
     std::string log_path;
     if (!get_env("SC_REPORT_LOG", log_path) || log_path.empty()) log_path = "C:\\TOOLS\\REPORT.LOG";
 
-    std::string old_log;
-    read_whole(log_path, old_log);
-    std::size_t n = 0;
-    for (std::size_t at = 0; (at = old_log.find("start ", at)) != std::string::npos; at += 6)
-        if (at == 0 || old_log[at - 1] == '\n') ++n;
+    std::size_t n = tool_io::starts_logged(log_path);
 
     std::string codes;
     setting("SC_REPORT_EXIT", "C:\\TOOLS\\REPORT.EXIT", codes);
-    DWORD code = nth_code(codes, n);
+    DWORD code = 0;  // when no code is given
+    tool_io::nth_code(codes, n, code);
 
     const char* line = GetCommandLineA();
     std::string record = "start " + std::to_string(n) + "\r\n";

@@ -1,0 +1,117 @@
+// Small Win32 helpers shared by the test and demo tools: whole files, raw writes, environment
+// values, and the instructions tests give the tools. Bytes go through the Win32 handles
+// directly, so what reaches a file or the console is exactly the bytes given.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace tool_io {
+
+inline bool read_whole_file(const std::string& name, std::string& bytes) {
+    HANDLE h = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bytes.clear();
+    char block[4096];
+    DWORD got = 0;
+    while (ReadFile(h, block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
+    CloseHandle(h);
+    return true;
+}
+
+inline bool write_whole_file(const std::string& name, const std::string& bytes) {
+    HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD done = 0;
+    BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+    CloseHandle(h);
+    return ok && done == bytes.size();
+}
+
+// Appends to a log file that other starts of the tool append to as well (its folder is made).
+inline void append_file(const std::string& name, const std::string& record) {
+    std::size_t slash = name.find_last_of("\\/");
+    if (slash != std::string::npos) CreateDirectoryA(name.substr(0, slash).c_str(), nullptr);
+    HANDLE h = CreateFileA(name.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    DWORD done = 0;
+    WriteFile(h, record.data(), static_cast<DWORD>(record.size()), &done, nullptr);
+    CloseHandle(h);
+}
+
+// How many starts a tool has logged: the records that begin with a line "start <n>".
+inline std::size_t starts_logged(const std::string& log_name) {
+    std::string log;
+    read_whole_file(log_name, log);
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = log.find("start ", at)) != std::string::npos; at += 6)
+        if (at == 0 || log[at - 1] == '\n') ++n;
+    return n;
+}
+
+inline void write_all(HANDLE h, const std::string& bytes) {
+    if (bytes.empty() || h == nullptr || h == INVALID_HANDLE_VALUE) return;
+    DWORD done = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+}
+
+inline void write_out(const std::string& bytes) { write_all(GetStdHandle(STD_OUTPUT_HANDLE), bytes); }
+
+inline std::string hex(const char* data, std::size_t size) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < size; ++i) {
+        unsigned char c = static_cast<unsigned char>(data[i]);
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 15]);
+    }
+    return out;
+}
+
+// The value of an environment variable; false when it is not set (an empty value is set).
+inline bool get_env(const char* name, std::string& value) {
+    DWORD need = GetEnvironmentVariableA(name, nullptr, 0);
+    if (need == 0) {
+        if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return false;
+        value.clear();
+        return true;
+    }
+    std::vector<char> buffer(need + 1);
+    DWORD got = GetEnvironmentVariableA(name, buffer.data(), need + 1);
+    value.assign(buffer.data(), got);
+    return true;
+}
+
+// The n-th decimal code in the text (the last one once n is past the end); false when it holds
+// none. Codes are full 32-bit values: 4294967295 is a code.
+inline bool nth_code(const std::string& text, std::size_t n, DWORD& code) {
+    std::vector<DWORD> codes;
+    std::string digits;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        char c = i < text.size() ? text[i] : ' ';
+        if (c >= '0' && c <= '9') {
+            digits.push_back(c);
+        } else if (!digits.empty()) {
+            codes.push_back(static_cast<DWORD>(std::stoull(digits)));
+            digits.clear();
+        }
+    }
+    if (codes.empty()) return false;
+    code = n < codes.size() ? codes[n] : codes.back();
+    return true;
+}
+
+// The exit code a test asks for through the environment, e.g. NUVOR_EXIT=65535; `fallback`
+// when the variable is not set. Written as an unsigned or a negative decimal number.
+inline UINT exit_code_from(const char* variable, UINT fallback) {
+    std::string value;
+    if (!get_env(variable, value) || value.empty()) return fallback;
+    return static_cast<UINT>(std::strtoll(value.c_str(), nullptr, 10));
+}
+
+}  // namespace tool_io
