@@ -62,6 +62,21 @@ public:
     virtual failure end_record() = 0;
 };
 
+// A sink that takes the record's bytes one at a time into a connection's buffer.
+class byte_record_sink : public record_sink {
+public:
+    failure put(int blanks, std::string_view chars) final {
+        for (int i = 0; i < blanks; ++i)
+            if (failure f = put_byte(' '); f.number != 0) return f;
+        for (char ch : chars)
+            if (failure f = put_byte(ch); f.number != 0) return f;
+        return {};
+    }
+
+protected:
+    virtual failure put_byte(char ch) = 0;
+};
+
 // Lays out the statement's items into `sink` as one or more records and ends the last one.
 failure lay_out_statement(list_write_statement& s, record_sink& sink);
 

@@ -6,17 +6,9 @@
 namespace sc::recordio {
 namespace {
 
-class console_record_sink : public record_sink {
+class console_record_sink : public byte_record_sink {
 public:
     explicit console_record_sink(unit_connection& c) : c_(c) {}
-
-    failure put(int blanks, std::string_view chars) override {
-        for (int i = 0; i < blanks; ++i)
-            if (failure f = put_byte(' '); f.number != 0) return f;
-        for (char ch : chars)
-            if (failure f = put_byte(ch); f.number != 0) return f;
-        return {};
-    }
 
     failure end_record() override {
         if (failure f = write_chunk(); f.number != 0) return f;
@@ -26,7 +18,7 @@ public:
     }
 
 private:
-    failure put_byte(char ch) {
+    failure put_byte(char ch) override {
         // A record longer than the buffer goes out in chunks; only the first has a control byte.
         if (c_.position >= c_.capacity) {
             if (failure f = write_chunk(); f.number != 0) return f;

@@ -41,22 +41,14 @@ failure enter_write_state(unit_connection& c) {
     return {};
 }
 
-class file_record_sink : public record_sink {
+class file_record_sink : public byte_record_sink {
 public:
     explicit file_record_sink(unit_connection& c) : c_(c) {}
-
-    failure put(int blanks, std::string_view chars) override {
-        for (int i = 0; i < blanks; ++i)
-            if (failure f = put_byte(' '); f.number != 0) return f;
-        for (char ch : chars)
-            if (failure f = put_byte(ch); f.number != 0) return f;
-        return {};
-    }
 
     failure end_record() override { return put(0, "\r\n"); }
 
 private:
-    failure put_byte(char ch) {
+    failure put_byte(char ch) override {
         if (c_.position > c_.last) {
             if (int e = write_buffer(c_, c_.position)) return write_failure(c_, e);
             c_.position = 0;
