@@ -36,7 +36,15 @@ cp "$bin/setcontrol.exe" "$kvra/setcontrol.exe"
 echo "Running setcontrol.exe on C:\\KVRA (control file: $(tr -d '\r' <"$kvra/CONTROL.TXT"))"
 echo "------------------------------------------------------------------------"
 status=0
+if [ -t 0 ]; then
+  # Wine's console takes the keys as typed and echoes them itself: Enter must reach it as CR,
+  # so the terminal passes bytes through unchanged while the run lasts.
+  saved_tty=$(stty -g)
+  trap 'stty "$saved_tty"' EXIT
+  stty raw -echo
+fi
 (cd "$kvra" && "$wine" 'C:\KVRA\setcontrol.exe') || status=$?
+if [ -t 0 ]; then stty "$saved_tty"; fi
 echo
 echo "------------------------------------------------------------------------"
 echo "setcontrol.exe ended with exit status $status"
