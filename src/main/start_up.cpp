@@ -1,5 +1,7 @@
 #include "main/start_up.h"
 
+#include <new>
+
 #include "platform/platform.h"
 #include "process/descriptor_table.h"
 #include "process/environment.h"

@@ -2,6 +2,7 @@
 // sequence runs.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,8 @@ void reset_start_up();
 
 // Splits a command line into arguments the way Windows programs conventionally do: blanks and
 // tabs separate, double quotes group, backslashes escape a quote only before one. The system
-// takes no arguments; they are split so that a command line that cannot be held ends the
-// start-up as early as the original's did.
+// takes no arguments; the split still runs so that a command line too large to hold ends the
+// start-up at once, with its own report.
 std::vector<std::string> split_command_line(const char* line);
 
 // Size of the work area of the record statements.
