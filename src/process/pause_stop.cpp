@@ -6,19 +6,22 @@
 namespace sc::process {
 namespace {
 
-void write_line(std::string_view text) {
-    write_console_text(text);
-    write_console_text(line_end);
+// Ends a line a record left open, then shows the caller's own text as a line, or the fixed
+// line (which carries its own line end).
+void announce(std::optional<std::string_view> own_text, std::string_view fixed_line) {
+    end_pending_line();
+    if (own_text) {
+        write_console_text(*own_text);
+        write_console_text(line_end);
+    } else {
+        write_console_text(fixed_line);
+    }
 }
 
 }  // namespace
 
 void pause_program(std::optional<std::string_view> message) {
-    end_pending_line();
-    if (message)
-        write_line(*message);
-    else
-        write_console_text(pause_prompt);
+    announce(message, pause_prompt);
 
     char reply[reply_capacity + 1];
     reply_line line = read_reply_line(reply, reply_capacity);
@@ -34,11 +37,7 @@ void pause_program(std::optional<std::string_view> message) {
 }
 
 void stop_program(std::optional<std::string_view> stop_code) {
-    end_pending_line();
-    if (stop_code)
-        write_line(*stop_code);
-    else
-        write_console_text(stop_line);
+    announce(stop_code, stop_line);
     end_process(0);
 }
 
