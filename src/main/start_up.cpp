@@ -1,7 +1,5 @@
 #include "main/start_up.h"
 
-#include <new>
-
 #include "platform/platform.h"
 #include "process/descriptor_table.h"
 #include "process/environment.h"
@@ -23,47 +21,6 @@ void start_record_io() {
 
 }  // namespace
 
-std::vector<std::string> split_command_line(const char* line) {
-    std::vector<std::string> args;
-    const char* p = line;
-    for (;;) {
-        while (*p == ' ' || *p == '\t') ++p;
-        if (*p == '\0') return args;
-        std::string arg;
-        bool quoted = false;
-        for (; *p != '\0' && (quoted || (*p != ' ' && *p != '\t')); ++p) {
-            if (*p == '\\') {
-                std::size_t slashes = 0;
-                while (p[slashes] == '\\') ++slashes;
-                if (p[slashes] == '"') {
-                    arg.append(slashes / 2, '\\');
-                    p += slashes;
-                    if (slashes % 2 == 1) {
-                        arg += '"';
-                        continue;
-                    }
-                    --p;  // the quote is handled as a quote next
-                } else {
-                    arg.append(slashes, '\\');
-                    p += slashes - 1;
-                }
-                continue;
-            }
-            if (*p == '"') {
-                if (quoted && p[1] == '"') {
-                    arg += '"';
-                    ++p;
-                } else {
-                    quoted = !quoted;
-                }
-                continue;
-            }
-            arg += *p;
-        }
-        args.push_back(std::move(arg));
-    }
-}
-
 void reset_start_up() {
     os::release(work_area);
     work_area = nullptr;
@@ -73,13 +30,10 @@ void start_up() {
     process::init_descriptor_table();
     process::init_code_page();
 
-    const char* command_line = os::get_command_line();
-    if (!command_line || !process::init_environment_table()) process::end_process(static_cast<std::uint32_t>(-1));
-    try {
-        (void)split_command_line(command_line);  // nothing looks at the arguments
-    } catch (const std::bad_alloc&) {
-        process::fatal_start_up_report(process::no_space_for_arguments);
-    }
+    // The arguments themselves are not used: the C runtime has split the command line before
+    // the entry was called, and nothing looks at the result, so it is not split a second time.
+    if (!os::get_command_line() || !process::init_environment_table())
+        process::end_process(static_cast<std::uint32_t>(-1));
 
     process::init_exit_routines();
     start_record_io();

@@ -5,11 +5,6 @@
 #include "process/error_code.h"
 
 namespace sc::process {
-namespace {
-constexpr std::uint32_t error_bad_environment = 10;  // stands for "argument list too long"
-constexpr std::uint32_t error_not_enough_memory = 8;
-}  // namespace
-
 os_buffer<char> build_command_line(const char* const* arguments) {
     std::size_t needed = 2;
     std::size_t joined = 0;  // the line with its blanks and final zero
@@ -18,13 +13,13 @@ os_buffer<char> build_command_line(const char* const* arguments) {
         needed += length + 1;
         joined += length + 1;
         if (needed >= command_line_limit) {
-            set_os_error(error_bad_environment);
+            set_os_error(os_error_number::bad_environment);
             return nullptr;
         }
     }
     os_buffer<char> line = allocate_buffer<char>(joined == 0 ? 1 : joined);
     if (!line) {
-        set_os_error(error_not_enough_memory);
+        set_os_error(os_error_number::not_enough_memory);
         return line;
     }
     char* out = line.get();

@@ -8,12 +8,6 @@
 #include "process/text_string.h"
 
 namespace sc::process {
-namespace {
-constexpr std::uint32_t error_not_enough_memory = 8;
-constexpr int code_not_found = 2;
-constexpr int code_access_denied = 13;
-}  // namespace
-
 std::int32_t run_shell(const char* command) {
     // Values in the environment table end with a zero byte, so data() is a string.
     std::optional<std::string_view> comspec = find_environment_value("COMSPEC");
@@ -27,7 +21,7 @@ std::int32_t run_shell(const char* command) {
         // is never run a second time, whatever it ended with.
         if (outcome.started) return outcome.status;
         int code = last_error_state().error_code;
-        if (code != code_not_found && code != code_access_denied) return -1;
+        if (code != error_code_value::not_found && code != error_code_value::access_denied) return -1;
     }
     arguments[0] = fallback;
     return start_and_wait_on_path(fallback, arguments).status;
@@ -36,7 +30,7 @@ std::int32_t run_shell(const char* command) {
 std::int32_t run_command(std::string_view command) {
     os_buffer<char> text = text_to_string(command);
     if (!text) {
-        set_os_error(error_not_enough_memory);
+        set_os_error(os_error_number::not_enough_memory);
         return 0;
     }
     return run_shell(text.get()) != -1 ? 1 : 0;

@@ -1,3 +1,4 @@
+#include "process/descriptor_table.h"
 #include "process/pause_stop.h"
 #include "process/process_state.h"
 #include "recordio/units.h"
@@ -7,9 +8,9 @@ namespace sc::process {
 void write_console_text(std::string_view text) {
     // Bytes go out raw: nothing in this system translates line ends, so there is no text mode
     // to switch off around the write.
+    os::handle out = standard_handle(1);
     std::uint32_t done = 0;
-    if (descriptor_count() > 1)
-        os::write_file(descriptor_at(1).handle, text.data(), static_cast<std::uint32_t>(text.size()), done);
+    if (out != os::no_handle) os::write_file(out, text.data(), static_cast<std::uint32_t>(text.size()), done);
 }
 
 void end_pending_line() {

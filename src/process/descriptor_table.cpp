@@ -6,6 +6,8 @@
 namespace sc::process {
 namespace {
 
+const os::std_stream standard_streams[3] = {os::std_stream::input, os::std_stream::output, os::std_stream::error};
+
 // Takes over what the parent passed: open descriptors whose handle the OS still knows.
 // Returns how many of descriptors 0 to 2 were taken over, as bits.
 unsigned take_over_parent_descriptors() {
@@ -32,7 +34,6 @@ unsigned take_over_parent_descriptors() {
 void init_descriptor_table() {
     if (!add_descriptor_block()) fatal_start_up_report(no_space_for_descriptors);
     unsigned taken = take_over_parent_descriptors();
-    static const os::std_stream streams[3] = {os::std_stream::input, os::std_stream::output, os::std_stream::error};
     for (int fd = 0; fd < 3; ++fd) {
         descriptor& d = descriptor_at(fd);
         if (taken & (1u << fd)) {
@@ -40,7 +41,7 @@ void init_descriptor_table() {
             continue;
         }
         d.flags = fd_open | fd_text;
-        os::handle h = os::get_std_handle(streams[fd]);
+        os::handle h = os::get_std_handle(standard_streams[fd]);
         os::file_type type = h == os::no_handle ? os::file_type::unknown : os::get_file_type(h);
         if (type == os::file_type::unknown) {
             d.flags |= fd_device;  // a missing standard handle counts as a device
@@ -50,6 +51,11 @@ void init_descriptor_table() {
         if (type == os::file_type::character) d.flags |= fd_device;
         if (type == os::file_type::pipe) d.flags |= fd_pipe;
     }
+}
+
+os::handle standard_handle(int fd) {
+    if (fd < descriptor_count()) return descriptor_at(fd).handle;
+    return os::get_std_handle(standard_streams[fd]);
 }
 
 }  // namespace sc::process

@@ -1,5 +1,7 @@
 #include "process/exit.h"
 
+#include "process/descriptor_table.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -18,11 +20,6 @@ const char* start_up_message(int n) {
         case no_space_for_descriptors: return "R6027\r\n- not enough space for lowio initialization\r\n";
         default: return "";
     }
-}
-
-os::handle standard_error() {
-    if (descriptor_count() > 2 && descriptor_at(2).handle != os::no_handle) return descriptor_at(2).handle;
-    return os::get_std_handle(os::std_stream::error);
 }
 
 void write_text(os::handle h, const char* text) {
@@ -81,7 +78,7 @@ int run_under_exception_handler(int (*body)()) {
 }
 
 void fatal_start_up_report(int n) {
-    os::handle h = standard_error();
+    os::handle h = standard_handle(2);
     write_text(h, "\r\n");
     write_text(h, "runtime error ");
     write_text(h, start_up_message(n));

@@ -16,9 +16,6 @@
 namespace sc::process {
 namespace {
 
-constexpr std::uint32_t error_not_enough_memory = 8;
-constexpr int code_not_found = 2;
-
 lead_byte_test process_lead_bytes() {
     const process_state& s = state();
     if (!s.double_byte) return {};
@@ -76,13 +73,13 @@ spawn_outcome start_and_wait(const char* file_name, const char* const* arguments
         if (!command_line) return {};
         return create_and_wait(file.name, command_line.get());
     } catch (const std::bad_alloc&) {
-        return fail_with(error_not_enough_memory);
+        return fail_with(os_error_number::not_enough_memory);
     }
 }
 
 spawn_outcome start_and_wait_on_path(const char* file_name, const char* const* arguments) {
     spawn_outcome outcome = start_and_wait(file_name, arguments);
-    if (outcome.started || last_error_state().error_code != code_not_found) return outcome;
+    if (outcome.started || last_error_state().error_code != error_code_value::not_found) return outcome;
     lead_byte_test lead = process_lead_bytes();
     if (contains_slash(file_name, lead)) return outcome;
     std::optional<std::string_view> path = find_environment_value("PATH");
@@ -97,7 +94,7 @@ spawn_outcome start_and_wait_on_path(const char* file_name, const char* const* a
         if (outcome.started) return outcome;
         // A folder that is there but refuses the start ends the search, unless it is a network
         // path, where such failures can come from one unreachable server.
-        if (last_error_state().error_code != code_not_found && !two_slashes) break;
+        if (last_error_state().error_code != error_code_value::not_found && !two_slashes) break;
     }
     return outcome;
 }
@@ -115,7 +112,7 @@ std::int16_t run_program(std::string_view program, std::string_view arguments) {
     os_buffer<char> argument_string = program_string ? text_to_string(arguments) : nullptr;
     argument_vector vector;
     if (!argument_string || !vector.append(program_string.get()) || !split_arguments(argument_string.get(), vector)) {
-        set_os_error(error_not_enough_memory);
+        set_os_error(os_error_number::not_enough_memory);
         return 0;
     }
     std::int32_t status = spawn_and_wait_on_path(program_string.get(), vector.entries());

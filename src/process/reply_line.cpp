@@ -1,5 +1,6 @@
 // Reading the one reply line of a pause, from a console (one read, as the console delivers a
 // typed line) or from redirected input (byte by byte through the console input buffer).
+#include "process/descriptor_table.h"
 #include "process/pause_stop.h"
 #include "process/process_state.h"
 #include "recordio/units.h"
@@ -17,7 +18,7 @@ bool ends_in_line_end(const char* bytes, std::uint32_t count) {
 // one holds only the start of a longer line: the rest is read away so that the next pause does
 // not take it for a reply of its own.
 reply_line read_from_console(char* into, int capacity) {
-    os::handle in = descriptor_at(0).handle;
+    os::handle in = standard_handle(0);
     std::uint32_t got = 0;
     if (!os::read_file(in, into, static_cast<std::uint32_t>(capacity), got) || got < 2) return {};
     if (got == static_cast<std::uint32_t>(capacity) && !ends_in_line_end(into, got)) {
@@ -33,7 +34,6 @@ reply_line read_from_console(char* into, int capacity) {
 // The next byte of redirected input. End of input and a failed read end the run, reported
 // against the console under the last record statement's kind.
 int next_input_byte(recordio::unit_connection& in) {
-    if (in.position <= in.last) return in.buffer[in.position++];
     recordio::next_byte b = recordio::fill_buffer(in);
     if (b.error != 0) recordio::raise_run_time_error({b.error, recordio::last_statement_kind(), in.name_text(), &in});
     return b.value;
@@ -48,10 +48,7 @@ reply_line read_redirected(char* into, int capacity) {
         if (c == '\r') {
             // The byte after a CR is dropped (the LF of CR LF, or whatever stands there); at the
             // very end of the input there is none, and the next read meets the end.
-            if (in.position <= in.last)
-                ++in.position;
-            else
-                recordio::fill_buffer(in);
+            (void)recordio::fill_buffer(in);
             break;
         }
         if (reply.length < capacity)

@@ -62,7 +62,7 @@ void close_all_units() {
     unit_table& t = units();
     if (t.shutdown_begun) return;
     t.shutdown_begun = true;
-    // A failure is reported and skips the rest: the exit goes on with the status it has.
+    // A failure is reported and skips the rest; the exit then ends with status 1 at least.
     for (int slot = 0; slot < unit_slots; ++slot)
         if (t.slots[slot].connection && !close_slot_or_raise(slot)) return;
     if (!t.consoles_ready) return;

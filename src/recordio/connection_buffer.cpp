@@ -10,8 +10,6 @@
 namespace sc::recordio {
 namespace {
 
-constexpr std::uint32_t error_broken_pipe = 109;
-constexpr int error_code_disk_full = 28;
 constexpr std::uint8_t ctrl_z = 26;
 
 bool is_console(const unit_connection& c) { return c.kind == connection_kind::console; }
@@ -19,8 +17,9 @@ bool is_console(const unit_connection& c) { return c.kind == connection_kind::co
 // The run-time error of a failed write, from the error state it left.
 int write_error_number(bool file) {
     const process::error_state& e = process::last_error_state();
-    if (e.error_code == error_code_disk_full) return rte::disk_full;
-    if (e.os_error == 5 || e.os_error == 33) return rte::write_refused;
+    if (e.error_code == process::error_code_value::disk_full) return rte::disk_full;
+    if (e.os_error == process::os_error_number::access_denied || e.os_error == process::os_error_number::lock_violation)
+        return rte::write_refused;
     // A console or pipe that fails otherwise is left alone; a file that fails would lose data.
     return file ? rte::write_refused : 0;
 }
@@ -43,7 +42,7 @@ int write_out(unit_connection& c, const std::uint8_t* bytes, int count, int& wri
             return write_error_number(file);
         }
         if (done == 0) {  // nothing taken at all: the disk is full
-            process::last_error_state().error_code = error_code_disk_full;
+            process::last_error_state().error_code = process::error_code_value::disk_full;
             return rte::disk_full;
         }
         if (!file) return 0;
@@ -93,7 +92,7 @@ next_byte fill_buffer(unit_connection& c) {
         std::uint32_t error = os::last_error();
         process::set_os_error(error);
         // A pipe whose writer has gone reports its end this way.
-        if (error == error_broken_pipe) return end_of_input(c);
+        if (error == process::os_error_number::broken_pipe) return end_of_input(c);
         return {0, rte::read_failed};
     }
     c.file_position += static_cast<std::int32_t>(done);

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "process/descriptor_table.h"
 #include "process/process_state.h"
 
 namespace sc::recordio {
@@ -41,10 +42,8 @@ int free_slot() {
 
 os::handle handle_of(const unit_connection& c) {
     if (c.descriptor < 0) return os::no_handle;
-    if (c.descriptor < process::descriptor_count()) return process::descriptor_at(c.descriptor).handle;
-    // No descriptor table yet (only in tests of the layers above): the standard streams as they are.
-    static const os::std_stream streams[3] = {os::std_stream::input, os::std_stream::output, os::std_stream::error};
-    return c.descriptor < 3 ? os::get_std_handle(streams[c.descriptor]) : os::no_handle;
+    if (c.descriptor < 3) return process::standard_handle(c.descriptor);
+    return c.descriptor < process::descriptor_count() ? process::descriptor_at(c.descriptor).handle : os::no_handle;
 }
 
 }  // namespace sc::recordio

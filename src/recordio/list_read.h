@@ -23,12 +23,8 @@ void list_read_end();
 
 // ---- the parts below are shared by the list_read_*.cpp files and their tests ----
 
-// The longest value the scanner collects; a longer one fails with value_too_long.
+// The longest value the scanner collects; a longer one fails with rte::value_too_long.
 inline constexpr int value_limit = 259;
-// A value longer than value_limit characters.
-inline constexpr int value_too_long = rte::value_too_long;
-// A read of a unit that no open has connected (such a unit is not connected implicitly).
-inline constexpr int unit_not_connected = rte::unit_not_connected;
 
 // A number converted from a value's text, or the run-time error number that stopped it.
 struct integer_result {

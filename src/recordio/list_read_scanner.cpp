@@ -8,13 +8,9 @@ namespace {
 
 constexpr int line_feed = '\n';
 
-// The next byte of the unit, from its buffer; fill_buffer reads the next block when it is used
-// up, and ends a last line that has no line end of its own.
-next_byte take_byte(const list_read_state& s) {
-    unit_connection& c = *s.connection;
-    if (c.position <= c.last) return {c.buffer[c.position++], 0};
-    return fill_buffer(c);
-}
+// The next byte of the unit: fill_buffer hands out the buffered bytes, reads the next block
+// when they are used up, and ends a last line that has no line end of its own.
+next_byte take_byte(const list_read_state& s) { return fill_buffer(*s.connection); }
 
 int end_value(list_read_state& s, separator sep) {
     s.last_separator = sep;
@@ -86,7 +82,7 @@ int scan_value(list_read_state& s) {
         default:
             break;
         }
-        if (s.value_length == value_limit) return value_too_long;
+        if (s.value_length == value_limit) return rte::value_too_long;
         s.value_text[s.value_length++] = c;
     }
 }

@@ -30,7 +30,7 @@ bool start_statement(list_read_state& s) {
     // next byte comes from a fresh read of the file.
     unit_connection* c = find_connection(s.unit, statement_kind::read);
     if (c == nullptr) {
-        fail(s, unit_not_connected, statement_kind::none);
+        fail(s, rte::unit_not_connected, statement_kind::none);
         return false;
     }
     s.connection = c;

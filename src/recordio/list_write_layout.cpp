@@ -67,22 +67,7 @@ failure lay_out_integer(list_write_statement& s, record_sink& sink, std::int32_t
 
 }  // namespace
 
-std::string integer_digits(std::int32_t value) {
-    // Widened first: the magnitude of -2147483648 does not fit in 32 bits.
-    std::int64_t v = value;
-    bool negative = v < 0;
-    std::uint64_t magnitude = static_cast<std::uint64_t>(negative ? -v : v);
-    char reversed[20];
-    int n = 0;
-    do {
-        reversed[n++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    std::string out;
-    if (negative) out += '-';
-    while (n > 0) out += reversed[--n];
-    return out;
-}
+std::string integer_digits(std::int32_t value) { return std::to_string(value); }
 
 failure lay_out_statement(list_write_statement& s, record_sink& sink) {
     s.pending_blanks = 1;

@@ -91,7 +91,7 @@ bool creation_for(open_status status, const char* name, os::creation& how) {
             if (!os::delete_file(name)) {
                 std::uint32_t error = os::last_error();
                 // Nothing there to replace: create it. Anything else keeps the old file.
-                if (error != 2 && error != 3) {
+                if (error != process::os_error_number::file_not_found && error != process::os_error_number::path_not_found) {
                     process::set_os_error(error);
                     return false;
                 }
@@ -153,14 +153,15 @@ bool match_status(std::string_view text, open_status& status) {
 }
 
 int open_error_number(int error_code) {
+    namespace code = process::error_code_value;
     switch (error_code) {
-        case 2: return rte::not_found;
-        case 13: return rte::access_denied;
-        case 17: return rte::file_exists;
-        case 22: return rte::invalid_name;
-        case 24: return rte::too_many_open_files;
-        case 28: return rte::disk_full;
-        case 12: return rte::no_memory;
+        case code::not_found: return rte::not_found;
+        case code::access_denied: return rte::access_denied;
+        case code::file_exists: return rte::file_exists;
+        case code::invalid: return rte::invalid_name;
+        case code::too_many_open_files: return rte::too_many_open_files;
+        case code::disk_full: return rte::disk_full;
+        case code::no_memory: return rte::no_memory;
         default: return rte::invalid_name;  // any other refusal of the request
     }
 }

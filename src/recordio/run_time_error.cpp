@@ -1,6 +1,7 @@
 #include "recordio/run_time_error.h"
 
 #include "platform/platform.h"
+#include "process/descriptor_table.h"
 #include "process/exit.h"
 #include "process/process_state.h"
 #include "recordio/units.h"
@@ -60,11 +61,6 @@ statement_kind kind_for(int number, statement_kind kind) {
     return kind;
 }
 
-os::handle standard_error() {
-    if (process::descriptor_count() > 2) return process::descriptor_at(2).handle;
-    return os::get_std_handle(os::std_stream::error);
-}
-
 // One piece of the report, by its own write; a failure here has nowhere to go.
 void put(os::handle h, std::string_view piece) {
     if (h == os::no_handle || piece.empty()) return;
@@ -81,7 +77,7 @@ std::string_view run_time_error_message(int number) {
 }
 
 void report_run_time_error(int number, statement_kind kind, std::string_view unit_text, std::string_view message) {
-    os::handle h = standard_error();
+    os::handle h = process::standard_handle(2);
     char code[5] = {'F'};
     for (int i = 4, n = number; i >= 1; --i, n /= 10) code[i] = static_cast<char>('0' + n % 10);
     put(h, "\r\n");

@@ -82,23 +82,5 @@ TEST_F(start_up_test, EachAllocationFailureEndsWithItsReport) {
     }
 }
 
-TEST(split_command_line, FollowsTheUsualWindowsRules) {
-    struct row {
-        const char* line;
-        std::vector<std::string> args;
-    };
-    const row rows[] = {
-        {"setcontrol.exe", {"setcontrol.exe"}},
-        {"  a\tb  c ", {"a", "b", "c"}},
-        {"\"C:\\Program Files\\s.exe\" x", {"C:\\Program Files\\s.exe", "x"}},
-        {"a\\\\\"b c\"", {"a\\b c"}},
-        {"a\\\"b", {"a\"b"}},
-        {"a\\\\b", {"a\\\\b"}},
-        {"\"a\"\"b\"", {"a\"b"}},
-        {"", {}},
-    };
-    for (const row& r : rows) EXPECT_EQ(split_command_line(r.line), r.args) << r.line;
-}
-
 }  // namespace
 }  // namespace sc::entry

@@ -77,7 +77,7 @@ TEST_F(ListReadStatement, AUnitNoOpenConnectedIsAClearError) {
         recordio::list_read_int32(&a);
     });
     EXPECT_EQ(status, std::optional<std::uint32_t>(1u));
-    EXPECT_EQ(fake::os().streams[2].output, plain_report(recordio::unit_not_connected));
+    EXPECT_EQ(fake::os().streams[2].output, plain_report(recordio::rte::unit_not_connected));
     EXPECT_EQ(a, 4);
 }
 

@@ -84,8 +84,8 @@ const row rows[] = {
     {"slash leaves both unchanged", " /3\r\n", -9, -9, 0, -9},
     {"Ctrl-Z is data before the line end", "3\x1A 1\x1A 9\r\n", 3, 1, 0},
     {"a value of 259 characters", std::string(258, '0') + "3 1\r\n", 3, 1, 0},
-    {"a value of 260 characters", std::string(259, '0') + "3 1\r\n", 0, 0, sc::recordio::value_too_long},
-    {"a long second value", "3 " + std::string(5000, '7') + "\r\n", 3, 0, sc::recordio::value_too_long},
+    {"a value of 260 characters", std::string(259, '0') + "3 1\r\n", 0, 0, sc::recordio::rte::value_too_long},
+    {"a long second value", "3 " + std::string(5000, '7') + "\r\n", 3, 0, sc::recordio::rte::value_too_long},
     // The last line without a line end reads the same whatever the file's length.
     {"last line of 1023 bytes", blanks(1020) + "3 1", 3, 1, 0},
     {"last line of 1024 bytes", blanks(1021) + "3 1", 3, 1, 0},
