@@ -1,8 +1,8 @@
 // The process entry: start-up in its fixed order, then the set control sequence, which ends
 // the process itself. Command-line arguments are not used.
 #include "main/start_up.h"
-#include "process/exit.h"
-#include "process/process_state.h"
+#include "process/runtime/exit.h"
+#include "process/runtime/process_state.h"
 #include "setcontrol/set_control_sequence.h"
 
 namespace {

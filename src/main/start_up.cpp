@@ -1,10 +1,10 @@
 #include "main/start_up.h"
 
 #include "platform/platform.h"
-#include "process/descriptor_table.h"
-#include "process/environment.h"
-#include "process/exit.h"
-#include "process/process_state.h"
+#include "process/runtime/descriptor_table.h"
+#include "process/runtime/environment.h"
+#include "process/runtime/exit.h"
+#include "process/runtime/process_state.h"
 #include "recordio/units.h"
 
 namespace sc::entry {

@@ -1,5 +1,5 @@
 // Disconnecting units: one at a close statement, all of them at exit.
-#include "process/process_state.h"
+#include "process/runtime/process_state.h"
 #include "recordio/connection_store.h"
 #include "recordio/unit_close.h"
 #include "recordio/units.h"

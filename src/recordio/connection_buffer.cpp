@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "process/error_code.h"
+#include "process/runtime/error_code.h"
 #include "recordio/connection_store.h"
 #include "recordio/units.h"
 

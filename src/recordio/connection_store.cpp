@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "process/descriptor_table.h"
-#include "process/process_state.h"
+#include "process/runtime/descriptor_table.h"
+#include "process/runtime/process_state.h"
 
 namespace sc::recordio {
 

@@ -1,7 +1,7 @@
 // File records: each record and its CR LF go into the connection's buffer, which reaches the
 // file only when it is full, at close or at exit. Small records thus cost no system call.
 #include "platform/platform.h"
-#include "process/error_code.h"
+#include "process/runtime/error_code.h"
 #include "recordio/connection_store.h"
 #include "recordio/list_write.h"
 

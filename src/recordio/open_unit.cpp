@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "process/error_code.h"
-#include "process/process_state.h"
+#include "process/runtime/error_code.h"
+#include "process/runtime/process_state.h"
 #include "recordio/connection_store.h"
 #include "recordio/unit_close.h"
 #include "recordio/units.h"

@@ -1,9 +1,9 @@
 #include "recordio/run_time_error.h"
 
 #include "platform/platform.h"
-#include "process/descriptor_table.h"
-#include "process/exit.h"
-#include "process/process_state.h"
+#include "process/runtime/descriptor_table.h"
+#include "process/runtime/exit.h"
+#include "process/runtime/process_state.h"
 #include "recordio/units.h"
 
 namespace sc::recordio {

@@ -1,7 +1,7 @@
 // The unit table and the console connections, and the lookup of the connection a statement uses.
 #include "platform/platform.h"
-#include "process/exit.h"
-#include "process/process_state.h"
+#include "process/runtime/exit.h"
+#include "process/runtime/process_state.h"
 #include "recordio/connection_store.h"
 #include "recordio/units.h"
 

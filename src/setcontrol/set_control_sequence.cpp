@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "process/command_runner.h"
-#include "process/pause_stop.h"
-#include "process/program_runner.h"
+#include "process/runners/command_runner.h"
+#include "process/console/pause_stop.h"
+#include "process/runners/program_runner.h"
 #include "recordio/list_read.h"
 #include "recordio/list_write.h"
 #include "recordio/units.h"

@@ -21,12 +21,12 @@
 
 #include "main/start_up.h"
 #include "platform/platform.h"
-#include "process/command_runner.h"
-#include "process/environment.h"
-#include "process/error_code.h"
-#include "process/exit.h"
-#include "process/process_state.h"
-#include "process/program_runner.h"
+#include "process/runners/command_runner.h"
+#include "process/runtime/environment.h"
+#include "process/runtime/error_code.h"
+#include "process/runtime/exit.h"
+#include "process/runtime/process_state.h"
+#include "process/runners/program_runner.h"
 
 namespace {
 

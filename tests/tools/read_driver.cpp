@@ -8,7 +8,7 @@
 
 #include "main/start_up.h"
 #include "platform/platform.h"
-#include "process/exit.h"
+#include "process/runtime/exit.h"
 #include "recordio/list_read.h"
 #include "recordio/units.h"
 

@@ -20,8 +20,8 @@
 
 #include "main/start_up.h"
 #include "platform/platform.h"
-#include "process/environment.h"
-#include "process/exit.h"
+#include "process/runtime/environment.h"
+#include "process/runtime/exit.h"
 #include "recordio/units.h"
 
 namespace {

@@ -15,8 +15,8 @@
 
 #include "main/start_up.h"
 #include "platform/platform.h"
-#include "process/environment.h"
-#include "process/exit.h"
+#include "process/runtime/environment.h"
+#include "process/runtime/exit.h"
 #include "recordio/list_read.h"
 #include "recordio/list_write.h"
 #include "recordio/units.h"

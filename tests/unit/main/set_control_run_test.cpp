@@ -11,7 +11,7 @@
 
 #include "fake/fake_platform.h"
 #include "main/start_up.h"
-#include "process/process_state.h"
+#include "process/runtime/process_state.h"
 #include "recordio/units.h"
 #include "setcontrol/set_control_sequence.h"
 #include "support/console_texts.h"

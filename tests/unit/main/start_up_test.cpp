@@ -6,8 +6,8 @@
 
 #include "fake/fake_platform.h"
 #include "main/start_up.h"
-#include "process/error_code.h"
-#include "process/process_state.h"
+#include "process/runtime/error_code.h"
+#include "process/runtime/process_state.h"
 #include "recordio/units.h"
 
 namespace sc::entry {

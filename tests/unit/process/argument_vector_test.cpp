@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "process/argument_vector.h"
-#include "process/text_string.h"
+#include "process/runners/argument_vector.h"
+#include "process/runners/text_string.h"
 #include "unit/process/process_test_support.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "process/command_runner.h"
-#include "process/environment.h"
+#include "process/runners/command_runner.h"
+#include "process/runtime/environment.h"
 #include "unit/process/process_test_support.h"
 
 namespace {

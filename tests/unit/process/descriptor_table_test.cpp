@@ -2,8 +2,8 @@
 // parent's hand-over block, table growth, and the fatal report when no table can be had.
 #include <vector>
 
-#include "process/descriptor_table.h"
-#include "process/handover_block.h"
+#include "process/runtime/descriptor_table.h"
+#include "process/runtime/handover_block.h"
 #include "unit/process/process_test_support.h"
 
 namespace {

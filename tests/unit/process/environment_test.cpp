@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "process/environment.h"
+#include "process/runtime/environment.h"
 #include "unit/process/process_test_support.h"
 
 namespace {

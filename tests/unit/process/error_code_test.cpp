@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "process/error_code.h"
-#include "process/process_state.h"
+#include "process/runtime/error_code.h"
+#include "process/runtime/process_state.h"
 
 namespace {
 

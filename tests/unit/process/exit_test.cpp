@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "process/descriptor_table.h"
-#include "process/exit.h"
+#include "process/runtime/descriptor_table.h"
+#include "process/runtime/exit.h"
 #include "unit/process/process_test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "process/handover_block.h"
+#include "process/runtime/handover_block.h"
 
 namespace {
 

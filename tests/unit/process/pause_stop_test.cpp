@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "fake/fake_platform.h"
-#include "process/descriptor_table.h"
-#include "process/environment.h"
-#include "process/error_code.h"
-#include "process/exit.h"
-#include "process/pause_stop.h"
-#include "process/process_state.h"
+#include "process/runtime/descriptor_table.h"
+#include "process/runtime/environment.h"
+#include "process/runtime/error_code.h"
+#include "process/runtime/exit.h"
+#include "process/console/pause_stop.h"
+#include "process/runtime/process_state.h"
 #include "recordio/list_write.h"
 #include "recordio/units.h"
 

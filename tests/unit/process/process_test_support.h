@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "fake/fake_platform.h"
-#include "process/error_code.h"
-#include "process/process_state.h"
+#include "process/runtime/error_code.h"
+#include "process/runtime/process_state.h"
 
 namespace sc::testing {
 

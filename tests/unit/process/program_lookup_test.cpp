@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "process/program_lookup.h"
+#include "process/runners/program_lookup.h"
 
 namespace {
 

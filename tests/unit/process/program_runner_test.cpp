@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "process/descriptor_table.h"
-#include "process/environment.h"
-#include "process/program_runner.h"
+#include "process/runtime/descriptor_table.h"
+#include "process/runtime/environment.h"
+#include "process/runners/program_runner.h"
 #include "unit/process/process_test_support.h"
 
 namespace {

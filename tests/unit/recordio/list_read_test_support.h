@@ -8,11 +8,11 @@
 #include <string>
 
 #include "fake/fake_platform.h"
-#include "process/descriptor_table.h"
-#include "process/environment.h"
-#include "process/error_code.h"
-#include "process/exit.h"
-#include "process/process_state.h"
+#include "process/runtime/descriptor_table.h"
+#include "process/runtime/environment.h"
+#include "process/runtime/error_code.h"
+#include "process/runtime/exit.h"
+#include "process/runtime/process_state.h"
 #include "recordio/list_read.h"
 #include "recordio/run_time_error.h"
 #include "recordio/units.h"

@@ -1,12 +1,12 @@
-#include "process/environment.h"
+#include "process/runtime/environment.h"
 
 #include <cctype>
 #include <cstring>
 #include <new>
 #include <string>
 
-#include "process/exit.h"
-#include "process/process_state.h"
+#include "process/runtime/exit.h"
+#include "process/runtime/process_state.h"
 
 namespace sc::process {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "process/error_code.h"
+#include "process/runtime/error_code.h"
 
 namespace sc::process {
 

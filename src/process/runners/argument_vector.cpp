@@ -1,4 +1,4 @@
-#include "process/argument_vector.h"
+#include "process/runners/argument_vector.h"
 
 #include <cstring>
 

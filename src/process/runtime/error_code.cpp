@@ -1,8 +1,8 @@
-#include "process/error_code.h"
+#include "process/runtime/error_code.h"
 
 #include <iterator>
 
-#include "process/process_state.h"
+#include "process/runtime/process_state.h"
 
 namespace sc::process {
 namespace {

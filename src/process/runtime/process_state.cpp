@@ -1,4 +1,4 @@
-#include "process/process_state.h"
+#include "process/runtime/process_state.h"
 
 #include <new>
 

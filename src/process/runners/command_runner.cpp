@@ -1,11 +1,11 @@
-#include "process/command_runner.h"
+#include "process/runners/command_runner.h"
 
 #include "platform/platform.h"
-#include "process/environment.h"
-#include "process/error_code.h"
-#include "process/process_state.h"
-#include "process/program_runner.h"
-#include "process/text_string.h"
+#include "process/runtime/environment.h"
+#include "process/runtime/error_code.h"
+#include "process/runtime/process_state.h"
+#include "process/runners/program_runner.h"
+#include "process/runners/text_string.h"
 
 namespace sc::process {
 std::int32_t run_shell(const char* command) {

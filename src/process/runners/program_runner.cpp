@@ -1,17 +1,17 @@
-#include "process/program_runner.h"
+#include "process/runners/program_runner.h"
 
 #include <new>
 #include <vector>
 
 #include "platform/platform.h"
-#include "process/argument_vector.h"
-#include "process/command_line.h"
-#include "process/environment.h"
-#include "process/error_code.h"
-#include "process/handover_block.h"
-#include "process/process_state.h"
-#include "process/program_lookup.h"
-#include "process/text_string.h"
+#include "process/runners/argument_vector.h"
+#include "process/runners/command_line.h"
+#include "process/runtime/environment.h"
+#include "process/runtime/error_code.h"
+#include "process/runtime/handover_block.h"
+#include "process/runtime/process_state.h"
+#include "process/runners/program_lookup.h"
+#include "process/runners/text_string.h"
 
 namespace sc::process {
 namespace {

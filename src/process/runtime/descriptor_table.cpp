@@ -1,7 +1,7 @@
-#include "process/descriptor_table.h"
+#include "process/runtime/descriptor_table.h"
 
-#include "process/exit.h"
-#include "process/handover_block.h"
+#include "process/runtime/exit.h"
+#include "process/runtime/handover_block.h"
 
 namespace sc::process {
 namespace {

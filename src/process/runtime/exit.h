@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "process/process_state.h"
+#include "process/runtime/process_state.h"
 
 namespace sc::process {
 

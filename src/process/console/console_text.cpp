@@ -1,6 +1,6 @@
-#include "process/descriptor_table.h"
-#include "process/pause_stop.h"
-#include "process/process_state.h"
+#include "process/runtime/descriptor_table.h"
+#include "process/console/pause_stop.h"
+#include "process/runtime/process_state.h"
 #include "recordio/units.h"
 
 namespace sc::process {

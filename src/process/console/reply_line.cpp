@@ -1,8 +1,8 @@
 // Reading the one reply line of a pause, from a console (one read, as the console delivers a
 // typed line) or from redirected input (byte by byte through the console input buffer).
-#include "process/descriptor_table.h"
-#include "process/pause_stop.h"
-#include "process/process_state.h"
+#include "process/runtime/descriptor_table.h"
+#include "process/console/pause_stop.h"
+#include "process/runtime/process_state.h"
 #include "recordio/units.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "process/work_memory.h"
+#include "process/runtime/work_memory.h"
 
 namespace sc::process {
 

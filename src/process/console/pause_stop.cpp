@@ -1,7 +1,7 @@
-#include "process/pause_stop.h"
+#include "process/console/pause_stop.h"
 
-#include "process/command_runner.h"
-#include "process/exit.h"
+#include "process/runners/command_runner.h"
+#include "process/runtime/exit.h"
 
 namespace sc::process {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "process/work_memory.h"
+#include "process/runtime/work_memory.h"
 
 namespace sc::process {
 

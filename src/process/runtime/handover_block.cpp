@@ -1,4 +1,4 @@
-#include "process/handover_block.h"
+#include "process/runtime/handover_block.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "process/text_string.h"
+#include "process/runners/text_string.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "process/command_line.h"
+#include "process/runners/command_line.h"
 
 #include <cstring>
 
-#include "process/error_code.h"
+#include "process/runtime/error_code.h"
 
 namespace sc::process {
 os_buffer<char> build_command_line(const char* const* arguments) {

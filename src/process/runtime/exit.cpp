@@ -1,6 +1,6 @@
-#include "process/exit.h"
+#include "process/runtime/exit.h"
 
-#include "process/descriptor_table.h"
+#include "process/runtime/descriptor_table.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "process/work_memory.h"
+#include "process/runtime/work_memory.h"
 
 namespace sc::process {
 

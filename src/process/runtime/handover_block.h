@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "process/process_state.h"
+#include "process/runtime/process_state.h"
 
 namespace sc::process {
 

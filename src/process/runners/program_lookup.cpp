@@ -1,4 +1,4 @@
-#include "process/program_lookup.h"
+#include "process/runners/program_lookup.h"
 
 #include <cstring>
 #include <utility>
