@@ -2,12 +2,14 @@
 // the process itself. Command-line arguments are not used.
 #include "main/start_up.h"
 #include "process/runtime/exit.h"
-#include "process/runtime/process_state.h"
+#include "process/runtime/version_code_page.h"
 #include "setcontrol/set_control_sequence.h"
 
 namespace {
 
-int run() {
+// Never returns: the sequence ends the process through the stop or a fatal report. The int
+// result only gives it the shape the exception handler runs.
+[[noreturn]] int start_and_run() {
     sc::entry::start_up();
     sc::setcontrol::set_control_sequence();
 }
@@ -17,6 +19,7 @@ int run() {
 int main() {
     sc::process::init_version_record();
     // From here on an exception that nothing handles ends the process with its code.
-    int status = sc::process::run_under_exception_handler(run);
+    int status = sc::process::run_under_exception_handler(start_and_run);
+    // Not reached; should the sequence ever return, the run still ends in order.
     sc::process::end_process(static_cast<std::uint32_t>(status));
 }

@@ -4,27 +4,10 @@
 #include "process/runtime/descriptor_table.h"
 #include "process/runtime/environment.h"
 #include "process/runtime/exit.h"
-#include "process/runtime/process_state.h"
-#include "recordio/units.h"
+#include "process/runtime/version_code_page.h"
+#include "recordio/record_io_state.h"
 
 namespace sc::entry {
-namespace {
-
-// The work area of the record statements. Held for the whole process, like the connections.
-void* work_area = nullptr;
-
-void start_record_io() {
-    work_area = os::allocate(work_area_size);
-    if (!work_area) recordio::raise_run_time_error({recordio::rte::no_memory, recordio::statement_kind::none, {}, nullptr});
-    recordio::init_units();
-}
-
-}  // namespace
-
-void reset_start_up() {
-    os::release(work_area);
-    work_area = nullptr;
-}
 
 void start_up() {
     process::init_descriptor_table();
@@ -36,7 +19,7 @@ void start_up() {
         process::end_process(static_cast<std::uint32_t>(-1));
 
     process::init_exit_routines();
-    start_record_io();
+    recordio::start_record_io();
 }
 
 }  // namespace sc::entry

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace sc::os {
 
@@ -32,9 +31,11 @@ std::uint32_t get_acp();                                // GetACP
 bool is_lead_byte(std::uint32_t code_page, unsigned char c);  // first byte of a double-byte char
 bool is_double_byte_code_page(std::uint32_t code_page);
 const char* get_command_line();                         // GetCommandLineA; null when missing
-// The environment block as ANSI strings, each ended by a zero byte, the block by one more.
-// False when the platform gives no block.
-bool get_environment_block(std::string& block);
+// The environment block as ANSI strings, each ended by a zero byte and the block by one more, in
+// memory from allocate() that the caller releases; `size` counts every byte. `missing` when the
+// platform gives no block, `no_memory` when it cannot be copied.
+enum class block_result { ok, missing, no_memory };
+block_result get_environment_block(char*& block, std::size_t& size);
 startup_reserved get_startup_reserved();                // GetStartupInfoA, reserved fields
 handle get_std_handle(std_stream which);                // GetStdHandle; no_handle when invalid
 file_type get_file_type(handle h);                      // GetFileType

@@ -1,28 +1,30 @@
-// Disconnecting units: one at a close statement, all of them at exit.
-#include "process/runtime/process_state.h"
+#include "recordio/close_unit.h"
+
+#include "process/runtime/descriptor_table.h"
+#include "recordio/connection_buffer.h"
 #include "recordio/connection_store.h"
-#include "recordio/unit_close.h"
-#include "recordio/units.h"
+#include "recordio/record_io_state.h"
+#include "recordio/run_time_error.h"
 
 namespace sc::recordio {
 namespace {
 
 constexpr char line_end[] = {'\r', '\n'};
 
-// Writes the line end still owed to a console line. 0, or the run-time error number.
-int end_console_line(unit_connection& c) {
+// Writes the line end still owed to a console line.
+process::error end_console_line(unit_connection& c) {
     if (units().one_console) c.descriptor = 1;
-    return c.pending_line_end() ? write_bytes(c, line_end, sizeof line_end) : 0;
+    return c.pending_line_end() ? write_bytes(c, line_end, sizeof line_end) : process::error{};
 }
 
 }  // namespace
 
-failure close_slot(int slot) {
+process::error close_slot(int slot) {
     unit_slot& s = units().slots[slot];
     unit_connection* c = s.connection;
     bool remove = c->close_disposition == disposition::remove;
     if (!remove)
-        if (int error = flush_connection(*c)) return {error, statement_kind::close, c->name_text(), c};
+        if (process::error e = flush_connection(*c)) return e;
     if (os::handle h = handle_of(*c); h != os::no_handle) os::close_handle(h);
     if (c->descriptor >= 3) process::free_descriptor(c->descriptor);
     if (remove) os::delete_file(c->name);  // a scratch file that will not go leaves nothing to report to
@@ -31,31 +33,20 @@ failure close_slot(int slot) {
     return {};
 }
 
-bool close_slot_or_raise(int slot) {
-    failure f = close_slot(slot);
-    if (f.number == 0) return true;
-    raise_run_time_error(f);
-    return false;
-}
-
 void close_unit(int u) {
-    if (u < lowest_unit || u > highest_unit) {
-        raise_run_time_error({rte::unit_out_of_range, statement_kind::none, {}, nullptr});
-        return;
-    }
+    if (u < lowest_unit || u > highest_unit)
+        return raise_run_time_error(process::error::run_time(rte::unit_out_of_range), statement_kind::none, nullptr);
     if (int slot = slot_of(u); slot >= 0) {
-        close_slot_or_raise(slot);
+        unit_connection* c = units().slots[slot].connection;
+        if (process::error e = close_slot(slot)) raise_run_time_error(e, statement_kind::close, c);
         return;
     }
     if (u != 0 && u != 5 && u != 6) return;  // not connected: nothing to do
     // A pre-connected console unit: its line is ended, the connection stays.
     unit_connection& c = u == 5 ? console_input() : console_output();
-    if (int error = end_console_line(c)) {
-        raise_run_time_error({error, statement_kind::close, {}, &c});
-        return;
-    }
+    if (process::error e = end_console_line(c)) return raise_run_time_error(e, statement_kind::close, &c);
     c.line_closed = true;
-    c.flags &= ~flag_writing;
+    c.flags &= ~flag_pending_line_end;
 }
 
 void close_all_units() {
@@ -63,12 +54,15 @@ void close_all_units() {
     if (t.shutdown_begun) return;
     t.shutdown_begun = true;
     // A failure is reported and skips the rest; the exit then ends with status 1 at least.
-    for (int slot = 0; slot < unit_slots; ++slot)
-        if (t.slots[slot].connection && !close_slot_or_raise(slot)) return;
+    for (int slot = 0; slot < unit_slots; ++slot) {
+        unit_connection* c = t.slots[slot].connection;
+        if (!c) continue;
+        if (process::error e = close_slot(slot)) return raise_run_time_error(e, statement_kind::close, c);
+    }
     if (!t.consoles_ready) return;
     unit_connection& c = console_output();
     if (c.line_closed) return;
-    if (int error = end_console_line(c)) raise_run_time_error({error, statement_kind::close, {}, &c});
+    if (process::error e = end_console_line(c)) raise_run_time_error(e, statement_kind::close, &c);
 }
 
 }  // namespace sc::recordio

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "process/runtime/descriptor_table.h"
-#include "process/runtime/process_state.h"
+#include "recordio/record_io_state.h"
 
 namespace sc::recordio {
 

@@ -1,14 +1,16 @@
-// What the unit operations share among themselves: the memory of a file connection, the slot
-// lookup, and the OS handle behind a connection.
+// The memory of file connections and the slots that hold them, and the OS handle behind a
+// connection.
 #pragma once
 
 #include "platform/platform.h"
-#include "recordio/units.h"
+#include "recordio/unit_connection.h"
 
 namespace sc::recordio {
 
-// A file connection with its 1024-byte buffer, or null when the memory cannot be had.
+// A file connection with its 1024-byte buffer, both from os::allocate; null when the memory
+// cannot be had.
 unit_connection* new_connection();
+// Releases a connection and its buffer; a null connection is nothing to release.
 void release_connection(unit_connection* c);
 
 // The slot index holding unit `u`, or -1.

@@ -1,12 +1,12 @@
-// The integer conversion of a list-directed value: [sign] digits, or [sign] [base] # digits.
-#include <cstdint>
-#include <string_view>
+// [sign] digits, or [sign] [base] # digits.
+#include "recordio/list_read_integer.h"
 
-#include "recordio/list_read.h"
+#include "recordio/error_numbers.h"
 
 namespace sc::recordio {
-
 namespace {
+
+using process::error;
 
 constexpr std::uint64_t largest_positive = 2147483647u;
 constexpr std::uint64_t largest_unsigned = 4294967295u;
@@ -28,25 +28,29 @@ std::int32_t signed_result(std::uint64_t magnitude, bool negative) {
 }
 
 // The digits after "#". The base has been checked.
-integer_result convert_based(std::string_view digits, unsigned base, bool negative) {
+error convert_based(std::string_view digits, unsigned base, bool negative, std::int32_t& value) {
     // Base 10 keeps the decimal limit; every other base fills all 32 bits.
     const std::uint64_t limit = base == 10 ? largest_positive : largest_unsigned;
     std::uint64_t magnitude = 0;
     for (char c : digits) {
-        if (c == '#') return {0, rte::second_radix_mark};
+        if (c == '#') return error::run_time(rte::second_radix_mark);
         unsigned d = digit_value(c);
-        if (d >= base) return {0, rte::bad_number_character};
+        if (d >= base) return error::run_time(rte::bad_number_character);
         magnitude = magnitude * base + d;
-        if (magnitude > limit) return {0, rte::number_too_large};
+        if (magnitude > limit) return error::run_time(rte::number_too_large);
     }
-    return {signed_result(magnitude, negative), 0};
+    value = signed_result(magnitude, negative);
+    return {};
 }
 
 }  // namespace
 
-integer_result convert_integer(std::string_view text) {
+error convert_integer(std::string_view text, std::int32_t& value) {
     // The one value whose magnitude lies beyond the positive range.
-    if (text == "-2147483648") return {INT32_MIN, 0};
+    if (text == "-2147483648") {
+        value = INT32_MIN;
+        return {};
+    }
 
     std::size_t i = 0;
     bool negative = false;
@@ -61,18 +65,19 @@ integer_result convert_integer(std::string_view text) {
         char c = text[i];
         if (c >= '0' && c <= '9') {
             magnitude = magnitude * 10u + static_cast<unsigned>(c - '0');
-            if (magnitude > largest_positive) return {0, rte::number_too_large};
+            if (magnitude > largest_positive) return error::run_time(rte::number_too_large);
         } else if (c == '#') {
             unsigned base = magnitude == 0 ? 16u : static_cast<unsigned>(magnitude);
-            if (base < 2 || base > 36) return {0, rte::bad_radix};
-            return convert_based(text.substr(i + 1), base, negative);
+            if (base < 2 || base > 36) return error::run_time(rte::bad_radix);
+            return convert_based(text.substr(i + 1), base, negative, value);
         } else if (c == ctrl_z) {
             break;  // an end-of-file mark left in the text ends a decimal number
         } else {
-            return {0, rte::bad_number_character};
+            return error::run_time(rte::bad_number_character);
         }
     }
-    return {signed_result(magnitude, negative), 0};
+    value = signed_result(magnitude, negative);
+    return {};
 }
 
 }  // namespace sc::recordio

@@ -1,46 +1,43 @@
-// The scanner of list-directed input: takes the unit's bytes one at a time from its buffer and
-// collects one value, deciding what ends it.
-#include "recordio/list_read.h"
+#include "recordio/list_read_scanner.h"
+
+#include "recordio/connection_buffer.h"
+#include "recordio/error_numbers.h"
+#include "recordio/list_read_integer.h"
 
 namespace sc::recordio {
-
 namespace {
 
-constexpr int line_feed = '\n';
+using process::error;
 
-// The next byte of the unit: fill_buffer hands out the buffered bytes, reads the next block
-// when they are used up, and ends a last line that has no line end of its own.
-next_byte take_byte(const list_read_state& s) { return fill_buffer(*s.connection); }
-
-int end_value(list_read_state& s, separator sep) {
+error end_value(list_read_state& s, separator sep) {
     s.last_separator = sep;
-    return 0;
+    return {};
 }
 
 }  // namespace
 
-int skip_record(list_read_state& s) {
+error skip_record(list_read_state& s) {
     for (;;) {
-        next_byte b = take_byte(s);
-        if (b.error != 0) return b.error;
-        if (b.value == line_feed) return 0;
+        std::uint8_t byte = 0;
+        if (error e = next_input_byte(*s.connection, byte)) return e;
+        if (byte == '\n') return {};
     }
 }
 
-int scan_value(list_read_state& s) {
+error scan_value(list_read_state& s) {
     s.line_consumed = false;
     s.value_length = 0;
     s.mode = value_mode::plain;
     for (;;) {
-        next_byte b = take_byte(s);
-        if (b.error != 0) return b.error;
-        const char c = static_cast<char>(b.value);
+        std::uint8_t byte = 0;
+        if (error e = next_input_byte(*s.connection, byte)) return e;
+        const char c = static_cast<char>(byte);
         switch (c) {
         case '\r':
         case '\n':
             // A line end, or a lone CR, discards the rest of its line through the LF.
             if (c == '\r') {
-                if (int e = skip_record(s)) return e;
+                if (error e = skip_record(s)) return e;
             }
             if (s.value_length != 0) s.line_consumed = true;
             [[fallthrough]];
@@ -59,12 +56,12 @@ int scan_value(list_read_state& s) {
         case '/':
             return end_value(s, separator::slash);
         case '*': {
-            if (s.repeat_left != 0) return rte::repeat_in_repeat;
-            integer_result r = convert_integer(s.value());
-            if (r.error != 0) return r.error;
-            if (r.value == 0) return rte::zero_repeat;
+            if (s.repeat_left != 0) return error::run_time(rte::repeat_in_repeat);
+            std::int32_t count = 0;
+            if (error e = convert_integer(s.value(), count)) return e;
+            if (count == 0) return error::run_time(rte::zero_repeat);
             // A negative count is taken as its 32 bits: practically never used up.
-            s.repeat_left = static_cast<std::uint32_t>(r.value) - 1u;
+            s.repeat_left = static_cast<std::uint32_t>(count) - 1u;
             s.value_length = 0;
             continue;
         }
@@ -82,7 +79,7 @@ int scan_value(list_read_state& s) {
         default:
             break;
         }
-        if (s.value_length == value_limit) return rte::value_too_long;
+        if (s.value_length == value_limit) return error::run_time(rte::value_too_long);
         s.value_text[s.value_length++] = c;
     }
 }

@@ -1,46 +1,46 @@
-// Console records: the first character of a record is carriage control, and a record ends the
-// line of the record before it, not its own. Each record goes out at its end, as at most two
-// writes: the control bytes, then the text.
-#include "recordio/list_write.h"
+#include "recordio/list_write_console.h"
+
+#include "recordio/connection_buffer.h"
+#include "recordio/list_write_layout.h"
 
 namespace sc::recordio {
 namespace {
+
+using process::error;
 
 class console_record_sink : public byte_record_sink {
 public:
     explicit console_record_sink(unit_connection& c) : c_(c) {}
 
-    failure end_record() override {
-        if (failure f = write_chunk(); f.number != 0) return f;
-        c_.flags |= flag_writing;  // pending_line_end: this record's line is still open
+    error end_record() override {
+        if (error e = write_chunk()) return e;
+        c_.flags |= flag_pending_line_end;  // this record's line is still open
         control_done_ = false;
         return {};
     }
 
 private:
-    failure put_byte(char ch) override {
+    error put_byte(char ch) override {
         // A record longer than the buffer goes out in chunks; only the first has a control byte.
         if (c_.position >= c_.capacity) {
-            if (failure f = write_chunk(); f.number != 0) return f;
+            if (error e = write_chunk()) return e;
         }
         c_.buffer[c_.position++] = static_cast<std::uint8_t>(ch);
         return {};
     }
 
-    failure write_chunk() {
+    error write_chunk() {
         const std::uint8_t* text = c_.buffer;
         int count = c_.position;
         if (!control_done_ && count > 0) {
             std::string_view control = carriage_control(static_cast<char>(text[0]), c_.pending_line_end());
-            if (int e = write_bytes(c_, control.data(), static_cast<int>(control.size())))
-                return write_failure(c_, e);
+            if (error e = write_bytes(c_, control.data(), static_cast<int>(control.size()))) return e;
             control_done_ = true;
             ++text;
             --count;
         }
         c_.position = 0;
-        if (int e = write_bytes(c_, text, count)) return write_failure(c_, e);
-        return {};
+        return write_bytes(c_, text, count);
     }
 
     unit_connection& c_;
@@ -59,7 +59,7 @@ std::string_view carriage_control(char first, bool pending_line_end) {
     }
 }
 
-failure write_console_records(list_write_statement& s, unit_connection& c) {
+error write_console_records(list_write_statement& s, unit_connection& c) {
     c.position = 0;  // nothing is held back from an earlier statement
     c.line_closed = false;
     console_record_sink sink(c);

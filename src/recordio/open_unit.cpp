@@ -1,12 +1,13 @@
-// Connecting a unit to a named file.
 #include <algorithm>
 #include <cstring>
 
-#include "process/runtime/error_code.h"
-#include "process/runtime/process_state.h"
+#include "recordio/open_unit.h"
+
+#include "process/runtime/descriptor_table.h"
+#include "recordio/close_unit.h"
 #include "recordio/connection_store.h"
-#include "recordio/unit_close.h"
-#include "recordio/units.h"
+#include "recordio/record_io_state.h"
+#include "recordio/run_time_error.h"
 
 namespace sc::recordio {
 namespace {
@@ -31,10 +32,10 @@ std::string_view trimmed_name(std::string_view text) {
     return text;
 }
 
-[[nodiscard]] bool fail(int number, statement_kind kind, std::string_view name) {
-    raise_run_time_error({number, kind, name, nullptr});
-    return false;
-}
+using process::error;
+
+// A failure of the open of `name`: reported under the kind open with that name.
+void fail(const error& e, std::string_view name) { raise_run_time_error(e, statement_kind::open, nullptr, name); }
 
 // The slot whose file is the one `name` names, or -1. Asked of the file system only when some
 // unit is connected.
@@ -58,8 +59,8 @@ int slot_of_same_file(const char* name) {
 }
 
 // The file-system request, made up to three times with less access each time. The access that
-// worked is recorded; on failure the error state of the last attempt is left.
-os::handle open_file(unit_connection& c, os::creation how) {
+// worked is recorded; on failure the error of the last attempt is the result.
+error open_file(unit_connection& c, os::creation how, os::handle& opened) {
     struct attempt {
         std::uint32_t bits;
         access_mode mode;
@@ -69,46 +70,47 @@ os::handle open_file(unit_connection& c, os::creation how) {
         {os::access_read, access_mode::read},
         {os::access_write, access_mode::write},
     };
+    error last;
     for (const attempt& a : attempts) {
-        os::handle h = os::create_file(c.name, a.bits, how);
-        if (h != os::no_handle) {
+        opened = os::create_file(c.name, a.bits, how);
+        if (opened != os::no_handle) {
             c.access = a.mode;
-            return h;
+            return {};
         }
-        process::set_os_error(os::last_error());
+        last = error::from_os(os::last_error());
     }
-    return os::no_handle;
+    return last;
 }
 
-// The creation rule of the status; false when the file to be replaced cannot be removed.
-bool creation_for(open_status status, const char* name, os::creation& how) {
+// The creation rule of the status. A file to be replaced that cannot be removed is a failure.
+error creation_for(open_status status, const char* name, os::creation& how) {
     switch (status) {
-        case open_status::old_file: how = os::creation::open_existing; return true;
+        case open_status::old_file: how = os::creation::open_existing; return {};
         case open_status::unknown:
             how = os::file_exists(name) ? os::creation::open_existing : os::creation::create_new;
-            return true;
+            return {};
         case open_status::replace:
             if (!os::delete_file(name)) {
-                std::uint32_t error = os::last_error();
+                std::uint32_t os_error = os::last_error();
                 // Nothing there to replace: create it. Anything else keeps the old file.
-                if (error != process::os_error_number::file_not_found && error != process::os_error_number::path_not_found) {
-                    process::set_os_error(error);
-                    return false;
-                }
+                if (os_error != process::os_error_number::file_not_found &&
+                    os_error != process::os_error_number::path_not_found)
+                    return error::from_os(os_error);
             }
             how = os::creation::create_new;
-            return true;
+            return {};
         case open_status::new_file:
-        case open_status::scratch: how = os::creation::create_new; return true;
+        case open_status::scratch: how = os::creation::create_new; return {};
     }
-    return false;
+    return {};
 }
 
-bool open_new_connection(int u, std::string_view name, open_status status) {
+// Makes the connection and opens its file; the failure of any step, or none.
+error connect(int u, std::string_view name, open_status status) {
     int slot = free_slot();
-    if (slot < 0) return fail(rte::unit_table_full, statement_kind::open, name);
+    if (slot < 0) return error::run_time(rte::unit_table_full);
     unit_connection* c = new_connection();
-    if (!c) return fail(rte::no_memory, statement_kind::none, name);
+    if (!c) return error::from_os(process::os_error_number::not_enough_memory);
     std::memcpy(c->name, name.data(), name.size());
     c->name[name.size()] = '\0';
     c->name_length = static_cast<int>(name.size());
@@ -120,21 +122,22 @@ bool open_new_connection(int u, std::string_view name, open_status status) {
     c->descriptor = process::take_descriptor(os::no_handle, process::fd_open);
     if (c->descriptor < 0) {
         release_connection(c);
-        return fail(rte::too_many_open_files, statement_kind::open, name);
+        return error::from_os(process::os_error_number::too_many_open_files);
     }
     os::creation how = os::creation::open_existing;
-    os::handle h = creation_for(status, c->name, how) ? open_file(*c, how) : os::no_handle;
-    if (h == os::no_handle) {
-        int number = open_error_number(process::last_error_state().error_code);
+    os::handle h = os::no_handle;
+    error e = creation_for(status, c->name, how);
+    if (!e) e = open_file(*c, how, h);
+    if (e) {
         process::free_descriptor(c->descriptor);
         release_connection(c);
-        return fail(number, number == rte::no_memory ? statement_kind::none : statement_kind::open, name);
+        return e;
     }
     process::descriptor_at(c->descriptor).handle = h;
     // A file just created is empty: it can be written with no cut first.
     if (how == os::creation::create_new) c->flags |= flag_writing;
     units().slots[slot] = unit_slot{u, c};
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -152,41 +155,26 @@ bool match_status(std::string_view text, open_status& status) {
     return false;
 }
 
-int open_error_number(int error_code) {
-    namespace code = process::error_code_value;
-    switch (error_code) {
-        case code::not_found: return rte::not_found;
-        case code::access_denied: return rte::access_denied;
-        case code::file_exists: return rte::file_exists;
-        case code::invalid: return rte::invalid_name;
-        case code::too_many_open_files: return rte::too_many_open_files;
-        case code::disk_full: return rte::disk_full;
-        case code::no_memory: return rte::no_memory;
-        default: return rte::invalid_name;  // any other refusal of the request
-    }
-}
-
 void open_unit(int u, std::string_view file_name, std::string_view status) {
-    if (u < lowest_unit || u > highest_unit) return (void)fail(rte::unit_out_of_range, statement_kind::none, {});
+    if (u < lowest_unit || u > highest_unit) return fail(error::run_time(rte::unit_out_of_range), {});
     open_status how = open_status::unknown;
-    if (status.data() != nullptr && !match_status(status, how))
-        return (void)fail(rte::bad_status, statement_kind::none, {});
+    if (status.data() != nullptr && !match_status(status, how)) return fail(error::run_time(rte::bad_status), {});
     std::string_view name = trimmed_name(file_name);
     // An empty name, or one with a zero byte the file system would cut it at, names no file.
-    if (name.empty() || name.find('\0') != std::string_view::npos)
-        return (void)fail(rte::invalid_name, statement_kind::open, name);
+    if (name.empty() || name.find('\0') != std::string_view::npos) return fail(error::run_time(rte::invalid_name), name);
     char zero_ended[name_limit + 1];
     std::memcpy(zero_ended, name.data(), name.size());
     zero_ended[name.size()] = '\0';
 
-    int same = slot_of_same_file(zero_ended);
-    if (same >= 0) {
-        if (units().slots[same].unit != u) return (void)fail(rte::already_connected, statement_kind::open, name);
+    if (int same = slot_of_same_file(zero_ended); same >= 0) {
+        if (units().slots[same].unit != u) fail(error::run_time(rte::already_connected), name);
         return;  // already connected to this very file: nothing to change
     }
-    if (int mine = slot_of(u); mine >= 0)
-        if (!close_slot_or_raise(mine)) return;
-    (void)open_new_connection(u, name, how);
+    if (int mine = slot_of(u); mine >= 0) {
+        unit_connection* c = units().slots[mine].connection;
+        if (error e = close_slot(mine)) return raise_run_time_error(e, statement_kind::close, c);
+    }
+    if (error e = connect(u, name, how)) fail(e, name);
 }
 
 }  // namespace sc::recordio

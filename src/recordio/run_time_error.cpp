@@ -3,8 +3,7 @@
 #include "platform/platform.h"
 #include "process/runtime/descriptor_table.h"
 #include "process/runtime/exit.h"
-#include "process/runtime/process_state.h"
-#include "recordio/units.h"
+#include "recordio/record_io_state.h"
 
 namespace sc::recordio {
 namespace {
@@ -54,13 +53,6 @@ std::string_view statement_text(statement_kind kind) {
     return "\r\n- ";
 }
 
-// These belong to no statement, even where an open meets them.
-statement_kind kind_for(int number, statement_kind kind) {
-    if (number == rte::bad_status || number == rte::no_memory || number == rte::unit_out_of_range)
-        return statement_kind::none;
-    return kind;
-}
-
 // One piece of the report, by its own write; a failure here has nowhere to go.
 void put(os::handle h, std::string_view piece) {
     if (h == os::no_handle || piece.empty()) return;
@@ -92,12 +84,12 @@ void report_run_time_error(int number, statement_kind kind, std::string_view uni
     put(h, "\r\n");
 }
 
-void raise_run_time_error(const failure& f) {
-    statement_kind kind = kind_for(f.number, f.kind);
-    std::string_view unit_text = f.unit_text;
-    if (unit_text.empty() && f.connection) unit_text = f.connection->name_text();
-    if (f.connection) f.connection->last_error_number = f.number;
-    report_run_time_error(f.number, kind, unit_text, run_time_error_message(f.number));
+void raise_run_time_error(const process::error& e, statement_kind kind, unit_connection* connection,
+                          std::string_view unit_text) {
+    int number = run_time_error_number(e, kind);
+    if (unit_text.empty() && connection) unit_text = connection->name_text();
+    if (connection) connection->last_error_number = number;
+    report_run_time_error(number, reported_kind(number, kind), unit_text, run_time_error_message(number));
     if (units().shutdown_begun) {
         // The shutdown skips what remains; the process still must not report success.
         process::report_failure_at_exit();

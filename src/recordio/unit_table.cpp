@@ -1,14 +1,17 @@
 // The unit table and the console connections, and the lookup of the connection a statement uses.
-#include "platform/platform.h"
+#include "recordio/unit_table.h"
+
+#include "process/runtime/descriptor_table.h"
 #include "process/runtime/exit.h"
-#include "process/runtime/process_state.h"
+#include "process/runtime/start_up_report.h"
+#include "recordio/close_unit.h"
+#include "recordio/connection_buffer.h"
 #include "recordio/connection_store.h"
-#include "recordio/units.h"
+#include "recordio/record_io_state.h"
+#include "recordio/run_time_error.h"
 
 namespace sc::recordio {
 namespace {
-
-unit_table the_table;
 
 void make_console(unit_connection& c, std::uint8_t* buffer, int descriptor) {
     c = unit_connection{};
@@ -34,12 +37,21 @@ unit_connection* console_for(statement_kind kind) {
     return is_write(kind) ? &console_output() : &console_input();
 }
 
+// The connection of `u` among the slots, or else a pre-connected console unit: 0 (and `*`) by
+// direction, 5 for input, 6 for output. Null when `u` is not connected.
+unit_connection* connection_of(int u, statement_kind kind) {
+    bool star = u == console_output_unit || u == console_input_unit;
+    if (int slot = star ? -1 : slot_of(u); slot >= 0) return units().slots[slot].connection;
+    if (star || u == 0) return console_for(kind);
+    if (u == 5) return &console_input();
+    if (u == 6) return &console_output();
+    return nullptr;
+}
+
 }  // namespace
 
-unit_table& units() { return the_table; }
-
 void init_units() {
-    unit_table& t = the_table;
+    unit_table& t = units();
     t.one_console = is_device(0) && is_device(1);
     make_console(t.console_out, t.console_out_buffer, 1);
     make_console(t.console_in, t.console_in_buffer, 0);
@@ -48,48 +60,23 @@ void init_units() {
     if (!process::register_exit_routine(close_all_units)) process::fatal_start_up_report(process::no_space_for_exit_table);
 }
 
-void reset_units() {
-    for (unit_slot& s : the_table.slots)
-        if (s.connection) release_connection(s.connection);
-    the_table = unit_table{};
-    make_console(the_table.console_out, the_table.console_out_buffer, 1);
-    make_console(the_table.console_in, the_table.console_in_buffer, 0);
-}
-
-unit_connection& console_output() {
-    unit_table& t = the_table;
-    if (!t.consoles_ready) {  // before init_units (tests): the standard streams as they are
-        make_console(t.console_out, t.console_out_buffer, 1);
-        make_console(t.console_in, t.console_in_buffer, 0);
-        t.consoles_ready = true;
-    }
-    return t.console_out;
-}
+unit_connection& console_output() { return units().console_out; }
 
 unit_connection& console_input() {
-    unit_connection& out = console_output();
-    return the_table.one_console ? out : the_table.console_in;
+    unit_table& t = units();
+    return t.one_console ? t.console_out : t.console_in;
 }
 
-statement_kind last_statement_kind() { return the_table.last_statement; }
+statement_kind last_statement_kind() { return units().last_statement; }
 
 unit_connection* find_connection(int u, statement_kind kind) {
-    the_table.last_statement = kind;
-    bool star = u == console_output_unit || u == console_input_unit;
-    int slot = star ? -1 : slot_of(u);
-    unit_connection* c = nullptr;
-    if (slot >= 0)
-        c = the_table.slots[slot].connection;
-    else if (star || u == 0)  // units 0, 5 and 6 are the console until opened themselves
-        c = console_for(kind);
-    else if (u == 5)
-        c = &console_input();
-    else if (u == 6)
-        c = &console_output();
+    unit_table& t = units();
+    t.last_statement = kind;
+    unit_connection* c = connection_of(u, kind);
     if (!c) return nullptr;
 
-    if (c->kind == connection_kind::console) {
-        if (the_table.one_console) {
+    if (c->is_console()) {
+        if (t.one_console) {
             if (is_write(kind)) {
                 c->descriptor = 1;
                 c->position = 0;
@@ -97,12 +84,12 @@ unit_connection* find_connection(int u, statement_kind kind) {
                 // The buffer held output: the next read takes fresh input.
                 c->descriptor = 0;
                 c->position = 0;
-                c->last = -1;
+                c->last_input = -1;
             }
         }
         if (kind == statement_kind::write) c->line_closed = false;
-    } else if (kind == statement_kind::read && (c->flags & flag_writing)) {
-        if (int error = flush_connection(*c)) raise_run_time_error({error, statement_kind::read, {}, c});
+    } else if (kind == statement_kind::read && c->in_write_state()) {
+        if (process::error e = flush_connection(*c)) raise_run_time_error(e, statement_kind::read, c);
     }
     return c;
 }

@@ -2,7 +2,7 @@
 // the staging and saving commands of sets 1 to 10. Case and blanks are part of each text.
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <string_view>
 
 namespace sc::setcontrol {
@@ -27,9 +27,16 @@ inline constexpr int marker_unit = 15;
 // Only the first ten sets have their own input files and a saved output.
 inline constexpr int staged_sets = 10;
 
+// A command of a set, put together in place: the longest is 48 characters.
+struct set_command {
+    char text[64];
+    std::size_t length;
+    std::string_view view() const { return {text, length}; }
+};
+
 // The commands of set k (1 to 10): stage its two inputs under the fixed names, save the output.
-std::string first_staging_command(int k);
-std::string second_staging_command(int k);
-std::string saving_command(int k);
+set_command first_staging_command(int k);
+set_command second_staging_command(int k);
+set_command saving_command(int k);
 
 }  // namespace sc::setcontrol

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 
-#include "process/runners/command_runner.h"
 #include "process/console/pause_stop.h"
+#include "process/runners/command_runner.h"
 #include "process/runners/program_runner.h"
+#include "recordio/close_unit.h"
 #include "recordio/list_read.h"
 #include "recordio/list_write.h"
-#include "recordio/units.h"
+#include "recordio/open_unit.h"
+#include "recordio/unit_connection.h"
 #include "setcontrol/set_commands.h"
 
 namespace sc::setcontrol {
@@ -56,8 +58,8 @@ void run_set(run_values& v) {
     const int i = v.set_index;
     const bool staged = i <= staged_sets;
     if (staged) {
-        v.command_status = process::run_command(first_staging_command(i));
-        v.command_status = process::run_command(second_staging_command(i));
+        v.command_status = process::run_command(first_staging_command(i).view());
+        v.command_status = process::run_command(second_staging_command(i).view());
     }
     if (v.monitor()) console_record(start_message, i, start_trailer);
     v.run_status = process::run_program(calculation_program, i == 1 ? std::string_view{} : later_set_argument);
@@ -66,7 +68,7 @@ void run_set(run_values& v) {
         process::pause_program();
     }
     if (v.monitor()) console_record(end_message, i, end_trailer);
-    if (staged) v.command_status = process::run_command(saving_command(i));
+    if (staged) v.command_status = process::run_command(saving_command(i).view());
     if (v.monitor()) process::pause_program();
 }
 

@@ -79,7 +79,9 @@ os::handle add_object(object o) {
 state& os() { return the_state; }
 
 void reset() {
+    const internal_scope scope;
     the_state = state{};
+    operator_new_faults() = {};
     objects.clear();
     next_handle = 0x100;
     for (int i = 0; i < 3; ++i) {
@@ -142,11 +144,13 @@ namespace sc::os {
 using namespace sc::fake;
 
 std::uint32_t get_version() {
+    const internal_scope scope;
     record("get_version");
     return fake::os().version;
 }
 
 std::uint32_t get_acp() {
+    const internal_scope scope;
     record("get_acp");
     return fake::os().code_page;
 }
@@ -156,23 +160,32 @@ bool is_double_byte_code_page(std::uint32_t) { return !fake::os().lead_bytes.emp
 bool is_lead_byte(std::uint32_t, unsigned char c) { return fake::os().lead_bytes.count(c) != 0; }
 
 const char* get_command_line() {
+    const internal_scope scope;
     record("get_command_line");
     return fake::os().command_line ? fake::os().command_line->c_str() : nullptr;
 }
 
-bool get_environment_block(std::string& block) {
+block_result get_environment_block(char*& block, std::size_t& size) {
+    const internal_scope scope;
     record("get_environment_block");
-    if (!fake::os().environment) return false;
-    block.clear();
+    block = nullptr;
+    size = 0;
+    if (!fake::os().environment) return block_result::missing;
+    std::string bytes;
     for (const auto& entry : *fake::os().environment) {
-        block += entry;
-        block += '\0';
+        bytes += entry;
+        bytes += '\0';
     }
-    block += '\0';
-    return true;
+    bytes += '\0';
+    block = static_cast<char*>(allocate(bytes.size()));
+    if (!block) return block_result::no_memory;
+    std::memcpy(block, bytes.data(), bytes.size());
+    size = bytes.size();
+    return block_result::ok;
 }
 
 startup_reserved get_startup_reserved() {
+    const internal_scope scope;
     record("get_startup_reserved");
     auto& s = fake::os();
     if (!s.startup_block) return {};
@@ -180,12 +193,14 @@ startup_reserved get_startup_reserved() {
 }
 
 handle get_std_handle(std_stream which) {
+    const internal_scope scope;
     int i = static_cast<int>(which);
     record("get_std_handle", no_handle, static_cast<std::uint32_t>(i));
     return fake::os().std_handle_missing[i] ? no_handle : fake::std_handle(i);
 }
 
 file_type get_file_type(handle h) {
+    const internal_scope scope;
     record("get_file_type", h);
     auto* o = find_object(h);
     if (!o) return file_type::unknown;
@@ -194,6 +209,7 @@ file_type get_file_type(handle h) {
 }
 
 void* allocate(std::size_t bytes) {
+    const internal_scope scope;
     auto& left = fake::os().allocations_left;
     if (left == 0) return nullptr;
     if (left > 0) --left;
@@ -203,6 +219,7 @@ void* allocate(std::size_t bytes) {
 void release(void* block) { std::free(block); }
 
 handle create_file(const char* name, std::uint32_t access_bits, creation how) {
+    const internal_scope scope;
     auto& s = fake::os();
     std::string key = normalise(name);
     record("create_file", no_handle, access_bits, name);
@@ -226,6 +243,7 @@ handle create_file(const char* name, std::uint32_t access_bits, creation how) {
 }
 
 bool read_file(handle h, void* into, std::uint32_t count, std::uint32_t& done) {
+    const internal_scope scope;
     record("read_file", h, count);
     done = 0;
     auto* o = find_object(h);
@@ -263,6 +281,7 @@ bool read_file(handle h, void* into, std::uint32_t count, std::uint32_t& done) {
 }
 
 bool write_file(handle h, const void* from, std::uint32_t count, std::uint32_t& done) {
+    const internal_scope scope;
     const char* bytes = static_cast<const char*>(from);
     record("write_file", h, count, std::string(bytes, count));
     done = 0;
@@ -288,6 +307,7 @@ bool write_file(handle h, const void* from, std::uint32_t count, std::uint32_t& 
 }
 
 bool close_handle(handle h) {
+    const internal_scope scope;
     record("close_handle", h);
     auto* o = find_object(h);
     if (!o) return fail(error_invalid_handle);
@@ -296,6 +316,7 @@ bool close_handle(handle h) {
 }
 
 bool get_file_identity(handle h, file_identity& id) {
+    const internal_scope scope;
     record("get_file_identity", h);
     auto* o = find_object(h);
     if (!o || o->kind != object_kind::file) return fail(error_invalid_handle);
@@ -305,6 +326,7 @@ bool get_file_identity(handle h, file_identity& id) {
 }
 
 bool file_exists(const char* name) {
+    const internal_scope scope;
     record("file_exists", no_handle, 0, name);
     auto key = normalise(name);
     auto& s = fake::os();
@@ -313,6 +335,7 @@ bool file_exists(const char* name) {
 }
 
 bool delete_file(const char* name) {
+    const internal_scope scope;
     record("delete_file", no_handle, 0, name);
     auto key = normalise(name);
     auto& s = fake::os();
@@ -324,6 +347,7 @@ bool delete_file(const char* name) {
 }
 
 bool set_file_pointer(handle h, std::uint32_t offset) {
+    const internal_scope scope;
     record("set_file_pointer", h, offset);
     if (auto f = take_fault("set_file_pointer")) return fail(f->error);
     auto* o = find_object(h);
@@ -333,6 +357,7 @@ bool set_file_pointer(handle h, std::uint32_t offset) {
 }
 
 bool set_end_of_file(handle h) {
+    const internal_scope scope;
     record("set_end_of_file", h);
     if (auto f = take_fault("set_end_of_file")) return fail(f->error);
     auto* o = find_object(h);
@@ -343,6 +368,7 @@ bool set_end_of_file(handle h) {
 }
 
 bool create_process(const process_request& request, process_handles& started) {
+    const internal_scope scope;
     auto& s = fake::os();
     record("create_process", no_handle, 0, request.command_line ? request.command_line : "");
     if (auto f = take_fault("create_process")) return fail(f->error);
@@ -368,11 +394,13 @@ bool create_process(const process_request& request, process_handles& started) {
 }
 
 bool wait_for_process(handle process) {
+    const internal_scope scope;
     record("wait_for_process", process);
     return find_object(process) ? true : fail(error_invalid_handle);
 }
 
 bool get_exit_code(handle process, std::uint32_t& code) {
+    const internal_scope scope;
     record("get_exit_code", process);
     auto* o = find_object(process);
     if (!o || o->kind != object_kind::process) return fail(error_invalid_handle);
@@ -383,11 +411,13 @@ bool get_exit_code(handle process, std::uint32_t& code) {
 std::uint32_t last_error() { return fake::os().last_error; }
 
 void exit_process(std::uint32_t status) {
+    const internal_scope scope;
     record("exit_process", no_handle, status);
     throw process_exit{status};
 }
 
 void set_exception_exit(exception_exit on_exception) {
+    const internal_scope scope;
     record("set_exception_exit");
     fake::os().exception_exit = on_exception;
 }

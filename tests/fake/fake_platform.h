@@ -85,7 +85,7 @@ struct state {
     std::vector<call> calls;
     std::vector<spawned> started;              // every process started, in order
     std::deque<fault> faults;
-    long allocations_left = -1;                // -1: never fail
+    long allocations_left = -1;                // os::allocate calls that still succeed; -1: all
 
     std::uint32_t last_error = 0;
     os::exception_exit exception_exit = nullptr;  // what os::set_exception_exit installed
@@ -108,5 +108,23 @@ os::handle std_handle(int which);  // the handle the fake gives standard stream 
 os::handle open_handle_of(const std::string& name);
 // An exception that nothing handles: calls the installed exception exit, if any.
 void raise_unhandled_exception(std::uint32_t code);
+
+// Marks the fake's own work, so that its allocations are not the code under test's.
+struct internal_scope {
+    internal_scope();
+    ~internal_scope();
+    internal_scope(const internal_scope&) = delete;
+    internal_scope& operator=(const internal_scope&) = delete;
+};
+// operator new calls made by the code under test (never the fake's own, nor those of the programs
+// it "runs"): how many still succeed (-1: all), and how many were made. Kept apart from the
+// fake's state so that it is valid before any static constructor has run.
+struct new_faults {
+    long calls_left = -1;
+    long calls = 0;
+};
+new_faults& operator_new_faults();
+// Whether an operator new call made now belongs to the code under test and must fail; counts it.
+bool take_new_call();
 
 }  // namespace sc::fake

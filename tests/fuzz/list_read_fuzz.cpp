@@ -16,7 +16,10 @@
 #include "process/runtime/exit.h"
 #include "process/runtime/process_state.h"
 #include "recordio/list_read.h"
-#include "recordio/units.h"
+#include "recordio/open_unit.h"
+#include "recordio/record_io_state.h"
+#include "recordio/unit_table.h"
+#include "support/fresh_process.h"
 
 namespace {
 
@@ -31,11 +34,7 @@ struct outcome {
     }
 };
 
-void fresh_process() {
-    reset_units();
-    process::reset_process_state();
-    fake::reset();
-}
+void fresh_process() { sc::testing::reset_everything(); }
 
 // Two statements: `first` items, then the rest of the six.
 outcome read_all(const std::uint8_t* data, std::size_t size, int block, int first) {
@@ -58,7 +57,7 @@ outcome read_all(const std::uint8_t* data, std::size_t size, int block, int firs
     } catch (const fake::process_exit&) {
     }
     o.report = fake::os().streams[2].output;
-    const list_read_state& s = list_read_scan();
+    const list_read_state& s = record_io().read;
     if (s.value_length < 0 || s.value_length > value_limit) std::abort();
     return o;
 }

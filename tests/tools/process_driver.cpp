@@ -23,9 +23,10 @@
 #include "platform/platform.h"
 #include "process/runners/command_runner.h"
 #include "process/runtime/environment.h"
-#include "process/runtime/error_code.h"
+#include "process/runtime/error.h"
 #include "process/runtime/exit.h"
-#include "process/runtime/process_state.h"
+#include "process/runtime/descriptor_table.h"
+#include "process/runtime/version_code_page.h"
 #include "process/runners/program_runner.h"
 
 namespace {
@@ -38,7 +39,7 @@ void print(std::string_view text) {
 }
 
 std::string error_text() {
-    const process::error_state& e = process::last_error_state();
+    const process::error& e = process::last_error_state();
     return " error_code=" + std::to_string(e.error_code) + " os_error=" + std::to_string(e.os_error) + "\r\n";
 }
 

@@ -22,7 +22,11 @@
 #include "platform/platform.h"
 #include "process/runtime/environment.h"
 #include "process/runtime/exit.h"
-#include "recordio/units.h"
+#include "recordio/close_unit.h"
+#include "recordio/connection_buffer.h"
+#include "recordio/open_unit.h"
+#include "recordio/run_time_error.h"
+#include "recordio/unit_table.h"
 
 namespace {
 
@@ -74,10 +78,9 @@ unit_connection& connection(int u, statement_kind kind) {
 void put(int u, std::string_view bytes) {
     unit_connection& c = connection(u, statement_kind::write);
     c.flags |= flag_writing;
-    c.last = c.capacity - 1;
     for (char b : bytes) {
-        if (c.position > c.last) {
-            if (int e = write_buffer(c, c.position)) raise_run_time_error({e, statement_kind::write, {}, &c});
+        if (c.position >= c.capacity) {
+            if (process::error e = write_buffer(c, c.position)) raise_run_time_error(e, statement_kind::write, &c);
             c.position = 0;
         }
         c.buffer[c.position++] = static_cast<std::uint8_t>(b);
@@ -89,13 +92,13 @@ void read_all(int u) {
     unit_connection& c = connection(u, statement_kind::read);
     std::string bytes;
     for (;;) {
-        next_byte b = fill_buffer(c);
-        if (b.error) {
+        std::uint8_t byte = 0;
+        if (process::error e = next_input_byte(c, byte)) {
             print(bytes);
-            raise_run_time_error({b.error, statement_kind::read, {}, &c});
+            raise_run_time_error(e, statement_kind::read, &c);
             return;
         }
-        bytes += static_cast<char>(b.value);
+        bytes += static_cast<char>(byte);
     }
 }
 

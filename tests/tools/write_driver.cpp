@@ -19,7 +19,9 @@
 #include "process/runtime/exit.h"
 #include "recordio/list_read.h"
 #include "recordio/list_write.h"
-#include "recordio/units.h"
+#include "recordio/close_unit.h"
+#include "recordio/open_unit.h"
+#include "recordio/unit_connection.h"
 
 namespace {
 

@@ -18,6 +18,16 @@ LONG WINAPI top_level_filter(EXCEPTION_POINTERS* info) {
 HANDLE to_win(handle h) { return reinterpret_cast<HANDLE>(h); }
 handle from_win(HANDLE h) { return h == INVALID_HANDLE_VALUE || h == nullptr ? no_handle : reinterpret_cast<handle>(h); }
 
+// Memory for a block of `bytes` bytes and two zero bytes after them, so that a copy always ends
+// in an empty string whatever the source held.
+char* block_memory(std::size_t bytes, std::size_t& size) {
+    char* block = static_cast<char*>(allocate(bytes + 2));
+    if (!block) return nullptr;
+    block[bytes] = block[bytes + 1] = '\0';
+    size = bytes + 2;
+    return block;
+}
+
 }  // namespace
 
 std::uint32_t get_version() { return GetVersion(); }
@@ -33,28 +43,29 @@ bool is_lead_byte(std::uint32_t code_page, unsigned char c) { return IsDBCSLeadB
 
 const char* get_command_line() { return GetCommandLineA(); }
 
-bool get_environment_block(std::string& block) {
-    block.clear();
+block_result get_environment_block(char*& block, std::size_t& size) {
+    block = nullptr;
+    size = 0;
     if (wchar_t* wide = GetEnvironmentStringsW()) {
         const wchar_t* end = wide;
         while (*end) end += wcslen(end) + 1;  // the block ends with an empty string
-        int length = static_cast<int>(end - wide) + 1;
-        int bytes = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
-        if (bytes > 0) {
-            block.resize(static_cast<std::size_t>(bytes));
-            WideCharToMultiByte(CP_ACP, 0, wide, length, block.data(), bytes, nullptr, nullptr);
-        }
+        int length = static_cast<int>(end - wide);
+        int bytes = length == 0 ? 0 : WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
+        bool converts = length == 0 || bytes > 0;
+        if (converts && (block = block_memory(static_cast<std::size_t>(bytes), size)) && bytes > 0)
+            WideCharToMultiByte(CP_ACP, 0, wide, length, block, bytes, nullptr, nullptr);
         FreeEnvironmentStringsW(wide);
-        if (bytes > 0) return true;
+        if (converts) return block ? block_result::ok : block_result::no_memory;
     }
     // The wide form is missing or would not convert: take the ANSI block.
     char* narrow = GetEnvironmentStrings();
-    if (!narrow) return false;
+    if (!narrow) return block_result::missing;
     const char* end = narrow;
     while (*end) end += strlen(end) + 1;
-    block.assign(narrow, static_cast<std::size_t>(end - narrow) + 1);
+    std::size_t bytes = static_cast<std::size_t>(end - narrow);
+    if ((block = block_memory(bytes, size))) memcpy(block, narrow, bytes);
     FreeEnvironmentStringsA(narrow);
-    return true;
+    return block ? block_result::ok : block_result::no_memory;
 }
 
 startup_reserved get_startup_reserved() {

@@ -1,7 +1,8 @@
+#include "process/console/console_text.h"
+
+#include "platform/platform.h"
 #include "process/runtime/descriptor_table.h"
-#include "process/console/pause_stop.h"
-#include "process/runtime/process_state.h"
-#include "recordio/units.h"
+#include "recordio/unit_table.h"
 
 namespace sc::process {
 

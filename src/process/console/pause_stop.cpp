@@ -1,5 +1,7 @@
 #include "process/console/pause_stop.h"
 
+#include "process/console/console_text.h"
+#include "process/console/reply_line.h"
 #include "process/runners/command_runner.h"
 #include "process/runtime/exit.h"
 

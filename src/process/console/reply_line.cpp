@@ -1,11 +1,11 @@
-// Reading the one reply line of a pause, from a console (one read, as the console delivers a
-// typed line) or from redirected input (byte by byte through the console input buffer).
-#include "process/runtime/descriptor_table.h"
-#include "process/console/pause_stop.h"
-#include "process/runtime/process_state.h"
-#include "recordio/units.h"
+#include "process/console/reply_line.h"
 
-#include <cstring>
+#include "platform/platform.h"
+#include "process/runtime/descriptor_table.h"
+#include "recordio/connection_buffer.h"
+#include "recordio/error_numbers.h"
+#include "recordio/run_time_error.h"
+#include "recordio/unit_table.h"
 
 namespace sc::process {
 namespace {
@@ -31,24 +31,30 @@ reply_line read_from_console(char* into, int capacity) {
     return {static_cast<int>(got) - 2, false};
 }
 
-// The next byte of redirected input. End of input and a failed read end the run, reported
-// against the console under the last record statement's kind.
-int next_input_byte(recordio::unit_connection& in) {
-    recordio::next_byte b = recordio::fill_buffer(in);
-    if (b.error != 0) recordio::raise_run_time_error({b.error, recordio::last_statement_kind(), in.name_text(), &in});
-    return b.value;
+// The next byte of redirected input, or -1 when there is none. End of input and a failed read
+// end the run: the number is a read's, but the report shows the console under the kind of the
+// last record statement, as no read statement is in progress.
+int next_reply_byte(recordio::unit_connection& in) {
+    std::uint8_t byte = 0;
+    if (error e = recordio::next_input_byte(in, byte)) {
+        int number = recordio::run_time_error_number(e, recordio::statement_kind::read);
+        recordio::raise_run_time_error(error::run_time(number), recordio::last_statement_kind(), &in);
+        return -1;  // only while the units shut down, which no pause does
+    }
+    return byte;
 }
 
 reply_line read_redirected(char* into, int capacity) {
     recordio::unit_connection& in = recordio::console_input();
     reply_line reply;
     for (;;) {
-        int c = next_input_byte(in);
-        if (c == '\n') break;
+        int c = next_reply_byte(in);
+        if (c == '\n' || c < 0) break;
         if (c == '\r') {
             // The byte after a CR is dropped (the LF of CR LF, or whatever stands there); at the
             // very end of the input there is none, and the next read meets the end.
-            (void)recordio::fill_buffer(in);
+            std::uint8_t dropped = 0;
+            (void)recordio::next_input_byte(in, dropped);
             break;
         }
         if (reply.length < capacity)

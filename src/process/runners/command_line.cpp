@@ -2,26 +2,19 @@
 
 #include <cstring>
 
-#include "process/runtime/error_code.h"
-
 namespace sc::process {
-os_buffer<char> build_command_line(const char* const* arguments) {
+
+error build_command_line(const char* const* arguments, os_buffer<char>& line) {
     std::size_t needed = 2;
     std::size_t joined = 0;  // the line with its blanks and final zero
     for (const char* const* entry = arguments; entry && *entry; ++entry) {
         std::size_t length = std::strlen(*entry);
         needed += length + 1;
         joined += length + 1;
-        if (needed >= command_line_limit) {
-            set_os_error(os_error_number::bad_environment);
-            return nullptr;
-        }
+        if (needed >= command_line_limit) return error::from_os(os_error_number::command_line_too_long);
     }
-    os_buffer<char> line = allocate_buffer<char>(joined == 0 ? 1 : joined);
-    if (!line) {
-        set_os_error(os_error_number::not_enough_memory);
-        return line;
-    }
+    line = allocate_buffer<char>(joined == 0 ? 1 : joined);
+    if (!line) return error::from_os(os_error_number::not_enough_memory);
     char* out = line.get();
     for (const char* const* entry = arguments; entry && *entry; ++entry) {
         if (entry != arguments) *out++ = ' ';
@@ -30,7 +23,7 @@ os_buffer<char> build_command_line(const char* const* arguments) {
         out += length;
     }
     *out = '\0';
-    return line;
+    return {};
 }
 
 }  // namespace sc::process

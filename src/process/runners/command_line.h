@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "process/runtime/error.h"
 #include "process/runtime/work_memory.h"
 
 namespace sc::process {
@@ -11,8 +12,8 @@ namespace sc::process {
 inline constexpr std::size_t command_line_limit = 32767;
 
 // The entries of `arguments` (a null entry ends them) joined in order by one blank each,
-// unchanged: nothing is quoted or escaped. Null with the error state set when the line would
-// reach the limit (error_code 7, os_error 10) or no memory can be had (12, 8).
-os_buffer<char> build_command_line(const char* const* arguments);
+// unchanged: nothing is quoted or escaped. Fails when the line would reach the limit (error code
+// 7, OS error 10) or no memory can be had (12, 8).
+error build_command_line(const char* const* arguments, os_buffer<char>& line);
 
 }  // namespace sc::process

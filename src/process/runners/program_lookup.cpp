@@ -63,7 +63,7 @@ located_file locate_program_file(std::string_view name, const lead_byte_test& le
 }
 
 path_search::path_search(std::string_view path_value, std::string_view name, lead_byte_test lead)
-    : value_(path_value), name_(name), lead_(std::move(lead)) {}
+    : value_(path_value), name_(name), lead_(lead) {}
 
 bool path_search::next(char* buffer, bool& two_slashes) {
     while (position_ < value_.size() && value_[position_] == ';') ++position_;

@@ -10,9 +10,16 @@
 
 namespace sc::process {
 
-// True for a byte that begins a double-byte character; empty for a single-byte code page. The
-// second byte of such a character never counts as '\', '/', ':' or '.'.
-using lead_byte_test = std::function<bool(unsigned char)>;
+// Which bytes begin a double-byte character: the platform's test for the process code page, or
+// none for a single-byte code page. The second byte of such a character never counts as '\',
+// '/', ':' or '.'. A plain value, so that passing it on never takes memory.
+struct lead_byte_test {
+    bool (*is_lead)(std::uint32_t code_page, unsigned char c) = nullptr;
+    std::uint32_t code_page = 0;
+
+    explicit operator bool() const { return is_lead != nullptr; }
+    bool operator()(unsigned char c) const { return is_lead && is_lead(code_page, c); }
+};
 // True when a file (or folder) of this name exists; otherwise `error` gets the OS error.
 using exists_test = std::function<bool(const std::string& name, std::uint32_t& error)>;
 

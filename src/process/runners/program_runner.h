@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "process/runtime/error.h"
+
 namespace sc::process {
 
 // Runs `program` with the arguments in `arguments` (both texts; trailing blanks do not count),
 // searching PATH when the program file is not found, and waits for it. The result is the low 16
 // bits of its exit code, read as signed; -1 when it could not be started (error_code and
-// os_error tell why); 0 when there was no working memory to start it with.
+// os_error tell why); 0 when there was no working memory to start it with (error_code 12).
 std::int16_t run_program(std::string_view program, std::string_view arguments);
 
 // Locates `file_name` (".\" for a bare name, the four extensions for a name without '.'),
@@ -19,14 +21,10 @@ std::int32_t spawn_and_wait(const char* file_name, const char* const* arguments)
 // The same, then the PATH directories when the file was not found.
 std::int32_t spawn_and_wait_on_path(const char* file_name, const char* const* arguments);
 
-// What a start came to: whether a child ran, and its exit code. A child may end with the code
-// that also stands for a failed start (4294967295), so callers that decide what to try next
-// use these forms.
-struct spawn_outcome {
-    bool started = false;
-    std::int32_t status = -1;
-};
-spawn_outcome start_and_wait(const char* file_name, const char* const* arguments);
-spawn_outcome start_and_wait_on_path(const char* file_name, const char* const* arguments);
+// The same two starts, telling apart a child that ran (no failure, its code in `exit_code`) from
+// one that never did (the failure, also left in the error state). A child may end with the code
+// that stands for a failed start (4294967295), so callers that decide what to try next use these.
+error start_and_wait(const char* file_name, const char* const* arguments, std::int32_t& exit_code);
+error start_and_wait_on_path(const char* file_name, const char* const* arguments, std::int32_t& exit_code);
 
 }  // namespace sc::process

@@ -1,9 +1,8 @@
 #include "process/runtime/exit.h"
 
-#include "process/runtime/descriptor_table.h"
-
 #include <cstdio>
-#include <cstring>
+
+#include "process/runtime/start_up_report.h"
 
 namespace sc::process {
 namespace {
@@ -11,25 +10,8 @@ namespace {
 constexpr int exit_table_start = 32;
 constexpr int exit_table_growth = 4;
 
-const char* start_up_message(int n) {
-    switch (n) {
-        case no_space_for_arguments: return "R6008\r\n- not enough space for arguments\r\n";
-        case no_space_for_environment: return "R6009\r\n- not enough space for environment\r\n";
-        case no_space_for_exit_table: return "R6024\r\n- not enough space for _onexit/atexit table\r\n";
-        case no_space_for_streams: return "R6026\r\n- not enough space for stdio initialization\r\n";
-        case no_space_for_descriptors: return "R6027\r\n- not enough space for lowio initialization\r\n";
-        default: return "";
-    }
-}
-
-void write_text(os::handle h, const char* text) {
-    if (h == os::no_handle) return;  // nowhere to report to
-    std::uint32_t done = 0;
-    os::write_file(h, text, static_cast<std::uint32_t>(std::strlen(text)), done);  // nothing to do if it fails
-}
-
 bool grow_exit_table(int capacity) {
-    auto* table = static_cast<exit_routine*>(os::allocate(sizeof(exit_routine) * capacity));
+    auto* table = static_cast<exit_routine*>(os::allocate(sizeof(exit_routine) * static_cast<std::size_t>(capacity)));
     if (!table) return false;
     process_state& s = state();
     for (int i = 0; i < s.exit_count; ++i) table[i] = s.exit_routines[i];
@@ -75,14 +57,6 @@ void end_process_at_once(std::uint32_t status) { os::exit_process(status); }
 int run_under_exception_handler(int (*body)()) {
     os::set_exception_exit(end_process_at_once);
     return body();
-}
-
-void fatal_start_up_report(int n) {
-    os::handle h = standard_handle(2);
-    write_text(h, "\r\n");
-    write_text(h, "runtime error ");
-    write_text(h, start_up_message(n));
-    end_process_at_once(255);
 }
 
 }  // namespace sc::process

@@ -1,5 +1,4 @@
-// The ways out of the process: the orderly one through the exit routines, the immediate one, and
-// the fatal start-up report.
+// The ways out of the process: the orderly one through the exit routines, and the immediate one.
 #pragma once
 
 #include <cstdint>
@@ -26,15 +25,5 @@ void report_failure_at_exit();
 // exception that nothing handles ends the process at once with the exception code as status: no
 // exit routine runs, so data still pending in units is lost.
 int run_under_exception_handler(int (*body)());
-
-// Start-up failure numbers and their reports.
-inline constexpr int no_space_for_arguments = 8;
-inline constexpr int no_space_for_environment = 9;
-inline constexpr int no_space_for_exit_table = 24;
-inline constexpr int no_space_for_streams = 26;
-inline constexpr int no_space_for_descriptors = 27;
-// Writes CR LF, "runtime error " and the message of `n` to standard error and ends the process
-// at once with status 255.
-[[noreturn]] void fatal_start_up_report(int n);
 
 }  // namespace sc::process

@@ -17,30 +17,28 @@ void write_little(std::vector<std::uint8_t>& out, std::uint64_t value, int width
 
 }  // namespace
 
-std::vector<handover_entry> read_handover_block(const std::uint8_t* data, std::size_t size, int width) {
-    std::vector<handover_entry> entries;
-    if (!data || size < 4) return entries;
+inherited_block::inherited_block(const std::uint8_t* data, std::size_t size, int width) : data_(data), width_(width) {
+    if (!data || size < 4) return;
     const std::uint64_t claimed = read_little(data, 4);
-    const std::uint64_t handles_at = 4 + claimed;  // the handles follow all N flag bytes
-    if (handles_at > size) return entries;          // not even the flag bytes fit
-    std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(claimed, descriptor_limit));
-    count = std::min<std::size_t>(count, static_cast<std::size_t>((size - handles_at) / static_cast<std::uint64_t>(width)));
-    entries.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        entries[i].flags = data[4 + i];
-        std::uint64_t raw = read_little(data + handles_at + i * width, width);
-        // A 4-byte handle is sign-extended, so -1 stays "no handle".
-        entries[i].handle = width == 4 ? static_cast<os::handle>(static_cast<std::int32_t>(raw))
-                                       : static_cast<os::handle>(raw);
-    }
-    return entries;
+    if (4 + claimed > size) return;  // not even the flag bytes fit
+    handles_at_ = static_cast<std::size_t>(4 + claimed);
+    std::size_t whole_handles = (size - handles_at_) / static_cast<std::size_t>(width);
+    count_ = static_cast<std::size_t>(std::min<std::uint64_t>(claimed, descriptor_limit));
+    count_ = std::min(count_, whole_handles);
 }
 
-std::vector<std::uint8_t> write_handover_block(const std::vector<descriptor>& table, int width) {
+std::uint8_t inherited_block::flags(std::size_t i) const { return data_[4 + i]; }
+
+os::handle inherited_block::handle(std::size_t i) const {
+    std::uint64_t raw = read_little(data_ + handles_at_ + i * static_cast<std::size_t>(width_), width_);
+    return width_ == 4 ? static_cast<os::handle>(static_cast<std::int32_t>(raw)) : static_cast<os::handle>(raw);
+}
+
+std::vector<std::uint8_t> write_handover_block(std::span<const descriptor> table, int width) {
     std::size_t count = table.size();
     while (count > 0 && table[count - 1].flags == 0) --count;
     std::vector<std::uint8_t> out;
-    out.reserve(4 + count * (1 + width));
+    out.reserve(4 + count * static_cast<std::size_t>(1 + width));
     write_little(out, count, 4);
     for (std::size_t i = 0; i < count; ++i) out.push_back(table[i].flags);
     for (std::size_t i = 0; i < count; ++i)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "process/runtime/process_state.h"
@@ -13,18 +14,28 @@ namespace sc::process {
 
 inline constexpr int native_handle_width = static_cast<int>(sizeof(os::handle));
 
-struct handover_entry {
-    std::uint8_t flags = 0;
-    os::handle handle = os::no_handle;
-};
+// A block received from a parent, read in place. The block is untrusted, so it is checked once,
+// here: nothing outside its `size` bytes is ever read, the count is capped at the descriptor
+// limit, and only entries whose flag byte and handle both lie inside the block are counted.
+class inherited_block {
+public:
+    inherited_block(const std::uint8_t* data, std::size_t size, int width);
 
-// The entries of a block received from a parent. The block is untrusted: nothing outside its
-// `size` bytes is read, the count is capped at the descriptor limit, and only entries whose flag
-// byte and handle both lie inside the block are returned.
-std::vector<handover_entry> read_handover_block(const std::uint8_t* data, std::size_t size, int width);
+    // The entries that can be read, 0 to descriptor_limit.
+    std::size_t count() const { return count_; }
+    std::uint8_t flags(std::size_t i) const;   // i < count()
+    // The handle of entry i; a 4-byte handle is sign-extended, so -1 stays "no handle".
+    os::handle handle(std::size_t i) const;     // i < count()
+
+private:
+    const std::uint8_t* data_ = nullptr;
+    std::size_t count_ = 0;
+    std::size_t handles_at_ = 0;  // the handles follow all N flag bytes the parent claimed
+    int width_ = 0;
+};
 
 // The block describing descriptors 0 to N-1 of `table`, N being one more than the highest
 // descriptor with a non-zero flag byte.
-std::vector<std::uint8_t> write_handover_block(const std::vector<descriptor>& table, int width);
+std::vector<std::uint8_t> write_handover_block(std::span<const descriptor> table, int width);
 
 }  // namespace sc::process

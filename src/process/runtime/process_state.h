@@ -1,14 +1,14 @@
-// Process-wide state taken once at start-up: the platform version, the descriptor table, the
-// code page, the environment table and the exit routines. It lives here, in one place, so that
-// tests can reset it between cases.
+// The one home of the process-wide state, taken at start-up in a fixed order: the platform
+// version, the descriptor table, the code page, the environment table, the exit routines and the
+// error state of the last failed start. Everything here is released and returned to its empty
+// start by one reset.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "platform/platform.h"
-#include "process/runtime/error_code.h"
+#include "process/runtime/error.h"
 
 namespace sc::process {
 
@@ -22,6 +22,7 @@ inline constexpr std::uint8_t fd_text = 0x80;
 struct descriptor {
     os::handle handle = os::no_handle;
     std::uint8_t flags = 0;
+    // Kept because the descriptor table is laid out with it; nothing in this system reads ahead.
     char lookahead = 10;
 };
 
@@ -30,7 +31,9 @@ inline constexpr int descriptor_limit = 2048;
 
 struct version_record {
     std::uint32_t raw = 0;
-    std::uint16_t word = 0;    // upper 16 bits of GetVersion
+    std::uint16_t word = 0;  // upper 16 bits of GetVersion
+    // The next three are kept because the version record is laid out with them; only the family
+    // bit of `word` is read.
     std::uint8_t major = 0;
     std::uint8_t minor = 0;
     std::uint32_t combined = 0;  // major * 256 + minor
@@ -41,13 +44,20 @@ using exit_routine = void (*)();
 
 struct process_state {
     version_record version;
-    // Blocks of 32 descriptors, each taken with os::allocate so a lack of memory can be met.
-    std::vector<descriptor*> descriptor_blocks;
+
+    // Blocks of 32 descriptors, each taken with os::allocate so that a lack of memory can be met.
+    descriptor* descriptor_blocks[descriptor_limit / descriptor_block] = {};
+    int descriptor_block_count = 0;
+
     std::uint32_t code_page = 0;
     bool double_byte = false;
-    // The environment strings ("NAME=value"), pointing into one copy of the block.
+
+    // The environment strings ("NAME=value"), pointing into one copy of the block; both taken
+    // with os::allocate.
     char* environment_copy = nullptr;
-    std::vector<std::string_view> environment;
+    std::string_view* environment = nullptr;
+    int environment_count = 0;
+
     // Exit routines, called last registered first; a table with its own capacity so that its
     // growth (by 4) can fail and be answered.
     exit_routine* exit_routines = nullptr;
@@ -56,26 +66,12 @@ struct process_state {
     bool exit_begun = false;
     // An exit routine reported a failure: the process must not end as a success.
     bool failed_at_exit = false;
-    // The error state of the last failed file or process operation.
-    error_state last_error;
+
+    error last_error;
 };
 
 process_state& state();
-// Takes the platform version record (GetVersion).
-void init_version_record();
-// Takes the ANSI code page as the process code page, and whether it is a double-byte one.
-void init_code_page();
-// Releases everything and returns the state to its empty start (for tests).
+// Releases everything the state holds and returns it to its empty start.
 void reset_process_state();
-
-// ---- descriptor table ----
-int descriptor_count();
-descriptor& descriptor_at(int fd);   // fd < descriptor_count()
-// Adds a block of 32 descriptors; false at the limit or without memory.
-bool add_descriptor_block();
-// Takes the lowest free descriptor from 3 up for an open file; grows the table by a block when
-// all are taken. Returns -1 when none can be had (the table is at its limit or no memory).
-int take_descriptor(os::handle h, std::uint8_t flags);
-void free_descriptor(int fd);
 
 }  // namespace sc::process

@@ -11,8 +11,7 @@
 
 #include "fake/fake_platform.h"
 #include "main/start_up.h"
-#include "process/runtime/process_state.h"
-#include "recordio/units.h"
+#include "support/fresh_process.h"
 #include "setcontrol/set_control_sequence.h"
 #include "support/console_texts.h"
 
@@ -79,16 +78,12 @@ std::vector<std::string> events_of_sets(int sets, bool calculated = true) {
 class sequence_test : public ::testing::Test {
 protected:
     void SetUp() override {
-        fake::reset();
+        testing::reset_everything();
         events.clear();
         fake::add_folder("C:\\WIN");
         fake::os().environment = std::vector<std::string>{"COMSPEC=" + shell, "PATH=C:\\WIN"};
     }
-    void TearDown() override {
-        entry::reset_start_up();
-        recordio::reset_units();
-        process::reset_process_state();
-    }
+    void TearDown() override { testing::reset_everything(); }
     // Start-up and the sequence, to the end of the process; its exit status.
     static std::uint32_t run(const std::string& replies = "") {
         fake::os().streams[0].input = replies;

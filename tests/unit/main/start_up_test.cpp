@@ -6,9 +6,10 @@
 
 #include "fake/fake_platform.h"
 #include "main/start_up.h"
-#include "process/runtime/error_code.h"
 #include "process/runtime/process_state.h"
-#include "recordio/units.h"
+#include "recordio/close_unit.h"
+#include "recordio/unit_table.h"
+#include "support/fresh_process.h"
 
 namespace sc::entry {
 namespace {
@@ -17,16 +18,10 @@ constexpr std::uint32_t no_exit = 0xDEADBEEF;
 
 class start_up_test : public ::testing::Test {
 protected:
-    void SetUp() override { fake::reset(); }
-    void TearDown() override {
-        reset_start_up();
-        recordio::reset_units();
-        process::reset_process_state();
-    }
+    void SetUp() override { testing::reset_everything(); }
+    void TearDown() override { testing::reset_everything(); }
     static std::uint32_t status_of_start_up() {
-        reset_start_up();
-        recordio::reset_units();
-        process::reset_process_state();
+        testing::reset_process();
         try {
             start_up();
         } catch (const fake::process_exit& e) {
@@ -41,7 +36,7 @@ TEST_F(start_up_test, MakesTheConsoleConnectionsAndRegistersTheirShutdownLast) {
     fake::os().environment = std::vector<std::string>{"PATH=C:\\WIN", "=C:=C:\\KVRA"};
     EXPECT_EQ(status_of_start_up(), no_exit);
     const process::process_state& s = process::state();
-    EXPECT_EQ(s.environment.size(), 1u);
+    EXPECT_EQ(s.environment_count, 1);
     ASSERT_EQ(s.exit_count, 1);
     EXPECT_EQ(s.exit_routines[0], &recordio::close_all_units);
     EXPECT_EQ(recordio::console_output().name_text(), "CON");
@@ -52,13 +47,14 @@ TEST_F(start_up_test, MakesTheConsoleConnectionsAndRegistersTheirShutdownLast) {
 TEST_F(start_up_test, WithoutCommandLineOrEnvironmentEndsWithStatusMinusOne) {
     fake::os().command_line.reset();
     EXPECT_EQ(status_of_start_up(), 0xFFFFFFFFu);
-    fake::reset();
+    testing::reset_everything();
     fake::os().environment.reset();
     EXPECT_EQ(status_of_start_up(), 0xFFFFFFFFu);
     EXPECT_EQ(err(), "");
 }
 
-// The n-th allocation of start-up fails: the report of the step that needed it.
+// The n-th allocation of start-up fails: the report of the step that needed it. The environment
+// takes two: the copy of the block and the table of its entries.
 TEST_F(start_up_test, EachAllocationFailureEndsWithItsReport) {
     struct row {
         long allocations;
@@ -68,18 +64,34 @@ TEST_F(start_up_test, EachAllocationFailureEndsWithItsReport) {
     const row rows[] = {
         {0, "\r\nruntime error R6027\r\n- not enough space for lowio initialization\r\n", 255},
         {1, "\r\nruntime error R6009\r\n- not enough space for environment\r\n", 255},
-        {2, "\r\nruntime error R6024\r\n- not enough space for _onexit/atexit table\r\n", 255},
-        {3, "\r\nrun-time error F6700\r\n- not enough memory\r\n", 1},
+        {2, "\r\nruntime error R6009\r\n- not enough space for environment\r\n", 255},
+        {3, "\r\nruntime error R6024\r\n- not enough space for _onexit/atexit table\r\n", 255},
+        {4, "\r\nrun-time error F6700\r\n- not enough memory\r\n", 1},
+        {5, "", no_exit},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.allocations);
-        fake::reset();
+        testing::reset_everything();
         fake::os().environment = std::vector<std::string>{"PATH=C:\\WIN"};
         fake::os().allocations_left = r.allocations;
         EXPECT_EQ(status_of_start_up(), r.status);
         EXPECT_EQ(err(), r.report);
         EXPECT_EQ(fake::os().streams[1].output, "");
     }
+}
+
+// Start-up takes all its memory from the OS's allocate call, where each failure has its report:
+// with every operator new failing, it still completes, and asks for none.
+TEST_F(start_up_test, NeedsNoMemoryFromOperatorNew) {
+    fake::os().environment = std::vector<std::string>{"PATH=C:\\WIN", "COMSPEC=C:\\WIN\\CMD.EXE"};
+    std::uint32_t status = 0;
+    {
+        testing::failing_new none_left(0);
+        status = status_of_start_up();
+    }
+    EXPECT_EQ(status, no_exit);
+    EXPECT_EQ(fake::operator_new_faults().calls, 0);
+    EXPECT_EQ(err(), "");
 }
 
 }  // namespace

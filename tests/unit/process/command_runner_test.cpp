@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "process/runners/command_runner.h"
+#include "process/runtime/version_code_page.h"
 #include "process/runtime/environment.h"
 #include "unit/process/process_test_support.h"
 
@@ -76,7 +77,7 @@ TEST_F(CommandRunner, FallbackDecisions) {
          {"C:\\WIN\\command.com | command.com /c " + copy}, 2, 0},
         {"no interpreter anywhere", "C:\\SH\\GONE.EXE", nt_family, [] {}, {}, -1, 2},
         {"interpreter ends with 4294967295: not run again", "C:\\SH\\REC.EXE", nt_family,
-         [] { program("C:\\SH\\REC.EXE", 4294967295u), program("C:\\WIN\\cmd.exe"), process::set_os_error(2); },
+         [] { program("C:\\SH\\REC.EXE", 4294967295u), program("C:\\WIN\\cmd.exe"), process::last_error_state() = process::error::from_os(2); },
          {"C:\\SH\\REC.EXE | C:\\SH\\REC.EXE /c " + copy}, -1, 2},
     };
     for (const auto& c : cases) {

@@ -16,7 +16,8 @@ TEST_F(EnvironmentTable, LooksUpNamesWithoutRegardToCaseAndLeavesOutEqualsEntrie
     fake::os().environment = std::vector<std::string>{"=C:=C:\\KVRA", "path=C:\\BIN;D:\\", "ComSpec=C:\\x\\cmd.exe",
                                                       "PATH=second", "A=b=c", "EMPTY="};
     ASSERT_TRUE(process::init_environment_table());
-    EXPECT_EQ(process::state().environment,
+    const process::process_state& state = process::state();
+    EXPECT_EQ(std::vector<std::string_view>(state.environment, state.environment + state.environment_count),
               (std::vector<std::string_view>{"path=C:\\BIN;D:\\", "ComSpec=C:\\x\\cmd.exe", "PATH=second", "A=b=c", "EMPTY="}));
     struct {
         const char* name;

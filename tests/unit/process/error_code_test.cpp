@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "process/runtime/error_code.h"
+#include "process/runtime/error.h"
 #include "process/runtime/process_state.h"
 
 namespace {
@@ -40,17 +40,19 @@ TEST(ErrorCode, EveryListedValueAndRangeMapsToItsCode) {
         for (std::uint32_t os_error : r.os_errors) EXPECT_EQ(error_code_for(os_error), r.error_code) << "os_error " << os_error;
 }
 
-TEST(ErrorCode, SetOsErrorRecordsBothNumbers) {
-    sc::process::set_os_error(193);
-    EXPECT_EQ(sc::process::last_error_state().os_error, 193u);
-    EXPECT_EQ(sc::process::last_error_state().error_code, 8);
-    sc::process::set_os_error(32);
-    EXPECT_EQ(sc::process::last_error_state().os_error, 32u);
-    EXPECT_EQ(sc::process::last_error_state().error_code, 13);
+TEST(ErrorCode, AnOsFailureCarriesBothNumbers) {
+    sc::process::error e = sc::process::error::from_os(193);
+    EXPECT_EQ(e.os_error, 193u);
+    EXPECT_EQ(e.error_code, 8);
+    EXPECT_TRUE(e);
+    e = sc::process::error::from_os(32);
+    EXPECT_EQ(e.os_error, 32u);
+    EXPECT_EQ(e.error_code, 13);
+    EXPECT_FALSE(sc::process::error{});
 }
 
 TEST(ErrorCode, TheStateIsResetWithTheProcessState) {
-    sc::process::set_os_error(5);
+    sc::process::last_error_state() = sc::process::error::from_os(5);
     sc::process::reset_process_state();
     EXPECT_EQ(sc::process::last_error_state().os_error, 0u);
     EXPECT_EQ(sc::process::last_error_state().error_code, 0);

@@ -5,6 +5,7 @@
 
 #include "process/runtime/descriptor_table.h"
 #include "process/runtime/exit.h"
+#include "process/runtime/start_up_report.h"
 #include "unit/process/process_test_support.h"
 
 namespace {

@@ -52,11 +52,11 @@ TEST(HandoverBlock, RoundTripsAtBothWidths) {
     auto table = table_of({{0x10, 0xC1}, {0x7FFFFFF0, 0x81}, {os::no_handle, 0x00}, {0x40, 0x09}});
     for (int width : {4, 8}) {
         bytes block = process::write_handover_block(table, width);
-        auto entries = process::read_handover_block(block.data(), block.size(), width);
-        ASSERT_EQ(entries.size(), 4u) << width;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            EXPECT_EQ(entries[i].flags, table[i].flags) << width << " " << i;
-            EXPECT_EQ(entries[i].handle, table[i].handle) << width << " " << i;
+        process::inherited_block read(block.data(), block.size(), width);
+        ASSERT_EQ(read.count(), 4u) << width;
+        for (std::size_t i = 0; i < read.count(); ++i) {
+            EXPECT_EQ(read.flags(i), table[i].flags) << width << " " << i;
+            EXPECT_EQ(read.handle(i), table[i].handle) << width << " " << i;
         }
     }
 }
@@ -86,8 +86,14 @@ TEST(HandoverBlock, ReadsOnlyEntriesThatLieInsideTheGivenSize) {
     for (const auto& c : cases) {
         auto copy = std::make_unique<std::uint8_t[]>(c.size ? c.size : 1);
         std::copy(c.block.begin(), c.block.begin() + static_cast<std::ptrdiff_t>(c.size), copy.get());
-        auto entries = process::read_handover_block(c.size ? copy.get() : nullptr, c.size, c.width);
-        EXPECT_EQ(entries.size(), c.entries) << c.what;
+        process::inherited_block read(c.size ? copy.get() : nullptr, c.size, c.width);
+        EXPECT_EQ(read.count(), c.entries) << c.what;
+        // Every entry counted can be read; the sanitizer sees a read past the copy.
+        for (std::size_t i = 0; i < read.count(); ++i) {
+            EXPECT_EQ(read.flags(i), 1) << c.what;
+            EXPECT_EQ(read.handle(i), static_cast<sc::os::handle>(i == 0 ? (c.width == 4 ? 1 : 0x10) : (c.width == 4 ? 2 : 0x14)))
+                << c.what;
+        }
     }
 }
 
@@ -97,16 +103,16 @@ TEST(HandoverBlock, CountIsCappedAtTheDescriptorLimit) {
     std::vector<std::uint64_t> handles(3000);
     for (std::size_t i = 0; i < handles.size(); ++i) handles[i] = 0x100 + 4 * i;
     bytes block = raw_block(3000, flags, handles, 4);
-    auto entries = process::read_handover_block(block.data(), block.size(), 4);
-    ASSERT_EQ(entries.size(), 2048u);
-    EXPECT_EQ(entries[2047].handle, static_cast<os::handle>(0x100 + 4 * 2047));
+    process::inherited_block read(block.data(), block.size(), 4);
+    ASSERT_EQ(read.count(), 2048u);
+    EXPECT_EQ(read.handle(2047), static_cast<os::handle>(0x100 + 4 * 2047));
 }
 
 TEST(HandoverBlock, FourByteMinusOneStaysNoHandle) {
     bytes block = raw_block(1, {0x01}, {0xFFFFFFFFu}, 4);
-    auto entries = process::read_handover_block(block.data(), block.size(), 4);
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].handle, os::no_handle);
+    process::inherited_block read(block.data(), block.size(), 4);
+    ASSERT_EQ(read.count(), 1u);
+    EXPECT_EQ(read.handle(0), os::no_handle);
 }
 
 }  // namespace

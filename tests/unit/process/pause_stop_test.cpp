@@ -6,20 +6,23 @@
 #include <vector>
 
 #include "fake/fake_platform.h"
+#include "process/console/console_text.h"
+#include "process/console/pause_stop.h"
+#include "process/console/reply_line.h"
 #include "process/runtime/descriptor_table.h"
 #include "process/runtime/environment.h"
-#include "process/runtime/error_code.h"
 #include "process/runtime/exit.h"
-#include "process/console/pause_stop.h"
-#include "process/runtime/process_state.h"
 #include "recordio/list_write.h"
-#include "recordio/units.h"
+#include "recordio/record_io_state.h"
+#include "recordio/unit_table.h"
+#include "support/console_texts.h"
+#include "support/fresh_process.h"
 
 namespace sc::process {
 namespace {
 
-const std::string prompt(pause_prompt);
-const std::string too_long(reply_too_long_line);
+using sc::testing::prompt;
+const std::string& too_long = sc::testing::reply_too_long;
 const std::string shell = "C:\\SHELL.EXE";
 constexpr std::uint32_t no_exit = 0xDEADBEEF;
 
@@ -27,11 +30,8 @@ class pause_stop : public ::testing::Test {
 protected:
     std::vector<std::string> commands;  // command lines the interpreter was started with
 
-    void SetUp() override { fake::reset(); }
-    void TearDown() override {
-        recordio::reset_units();
-        reset_process_state();
-    }
+    void SetUp() override { sc::testing::reset_everything(); }
+    void TearDown() override { sc::testing::reset_everything(); }
 
     // Start-up with standard input of this type holding `input`, standard output to a file.
     void start(os::file_type input_type, const std::string& input, std::deque<std::uint32_t> read_sizes = {}) {
@@ -43,9 +43,7 @@ protected:
             commands.push_back(s.command_line);
             return 0u;
         });
-        recordio::reset_units();
-        reset_process_state();
-        last_error_state() = {};
+        sc::testing::reset_process();
         init_descriptor_table();
         init_environment_table();
         init_exit_routines();
@@ -116,7 +114,7 @@ TEST_F(pause_stop, RedirectedReplies) {
     };
     for (const reply_case& c : cases) {
         SCOPED_TRACE(c.name);
-        fake::reset();
+        sc::testing::reset_everything();
         commands.clear();
         start(os::file_type::disk, c.input);
         console_record("");  // the pause's end of input is reported under the last statement's kind
@@ -187,7 +185,7 @@ TEST_F(pause_stop, ConsoleReplies) {
     };
     for (const console_case& c : cases) {
         SCOPED_TRACE(c.name);
-        fake::reset();
+        sc::testing::reset_everything();
         commands.clear();
         std::string input;
         std::deque<std::uint32_t> sizes;

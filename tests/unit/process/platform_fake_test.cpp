@@ -2,13 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "fake/fake_platform.h"
+#include "support/fresh_process.h"
 
 namespace {
 
 using namespace sc;
 
 TEST(FakePlatform, CountsWritesAndInjectsADiskFullShortWrite) {
-    fake::reset();
+    sc::testing::reset_everything();
     os::handle h = os::create_file("C:\\KVRA\\OUT.TXT", os::access_read | os::access_write, os::creation::create_new);
     ASSERT_NE(h, os::no_handle);
     fake::inject({"write_file", 2, 112, 3});
@@ -23,7 +24,7 @@ TEST(FakePlatform, CountsWritesAndInjectsADiskFullShortWrite) {
 }
 
 TEST(FakePlatform, ExitProcessEndsTheFakeProcess) {
-    fake::reset();
+    sc::testing::reset_everything();
     try {
         os::exit_process(7);
         FAIL() << "exit_process returned";

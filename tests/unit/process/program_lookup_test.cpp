@@ -66,9 +66,12 @@ TEST(ProgramLookup, TheErrorIsThatOfTheLastTest) {
     EXPECT_EQ(locate_program_file("X", {}, test).os_error, 5u);
 }
 
+// A double-byte code page whose only lead byte is 0x81.
+bool lead_byte_81(std::uint32_t, unsigned char c) { return c == 0x81; }
+
 TEST(ProgramLookup, SecondBytesOfDoubleByteCharactersNeverCountAsSeparators) {
     // 0x81 is a lead byte here; "\x81\\" is one character, "\x81." too.
-    lead_byte_test lead = [](unsigned char c) { return c == 0x81; };
+    lead_byte_test lead{lead_byte_81, 932};
     EXPECT_EQ(file_part_start("A\x81\\B", lead), std::string::npos);
     EXPECT_EQ(file_part_start("A\x81\\B", {}), 2u);
     EXPECT_EQ(file_part_start("\x81:X:Y", lead), 3u);
@@ -86,7 +89,7 @@ struct search_result {
 };
 
 search_result candidates(std::string path, std::string name, lead_byte_test lead = {}) {
-    path_search search(path, name, std::move(lead));
+    path_search search(path, name, lead);
     char buffer[path_search::buffer_size];
     search_result out;
     bool two = false;
@@ -132,7 +135,7 @@ TEST(PathSearch, TellsWhichElementsBeginWithTwoSlashes) {
 }
 
 TEST(PathSearch, ASecondByteAtTheEndIsNoSlash) {
-    lead_byte_test lead = [](unsigned char c) { return c == 0x81; };
+    lead_byte_test lead{lead_byte_81, 932};
     EXPECT_EQ(candidates("C:\\A\x81\\", "X", lead).candidates, list{"C:\\A\x81\\\\X"});
     EXPECT_EQ(candidates("C:\\A\x81\\", "X").candidates, list{"C:\\A\x81\\X"});
 }

@@ -7,6 +7,7 @@
 #include "process/runtime/descriptor_table.h"
 #include "process/runtime/environment.h"
 #include "process/runners/program_runner.h"
+#include "process/runtime/version_code_page.h"
 #include "unit/process/process_test_support.h"
 
 namespace {
@@ -168,7 +169,7 @@ TEST_F(ProgramRunner, AChildEndingWithMinusOneIsNotStartedAgainFromPath) {
     environment({"PATH=C:\\A"});
     program("C:\\KVRA\\NUVOR.EXE", 4294967295u);
     program("C:\\A\\NUVOR.EXE", 0);
-    process::set_os_error(2);  // left from an earlier failure
+    process::last_error_state() = process::error::from_os(2);  // left from an earlier failure
     EXPECT_EQ(process::run_program("NUVOR.EXE", ""), -1);
     ASSERT_EQ(fake::os().started.size(), 1u);
     EXPECT_EQ(fake::os().started[0].application, ".\\NUVOR.EXE");

@@ -4,11 +4,20 @@
 #include <cstdint>
 #include <string>
 
-#include "recordio/list_read.h"
+#include "recordio/list_read_integer.h"
 
 namespace {
 
-using sc::recordio::convert_integer;
+// The conversion as a result pair: the value, and the run-time error number or 0.
+struct converted {
+    std::int32_t value = 0;
+    int error = 0;
+};
+converted convert(const std::string& text) {
+    converted r;
+    r.error = sc::recordio::convert_integer(text, r.value).run_time_number;
+    return r;
+}
 
 struct conversion_case {
     std::string text;
@@ -101,7 +110,7 @@ const conversion_case cases[] = {
 
 TEST(ListReadInteger, ConvertsEveryFormOfTheTable) {
     for (const auto& c : cases) {
-        auto r = convert_integer(c.text);
+        auto r = convert(c.text);
         EXPECT_EQ(r.error, c.error) << "text \"" << c.text << "\"";
         if (c.error == 0) {
             EXPECT_EQ(r.value, c.value) << "text \"" << c.text << "\"";
@@ -113,7 +122,7 @@ TEST(ListReadInteger, EveryByteOutsideDigitsSignsAndHashIsRejectedInDecimals) {
     for (int b = 0; b < 256; ++b) {
         char c = static_cast<char>(b);
         std::string text = std::string("1") + c;
-        auto r = convert_integer(text);
+        auto r = convert(text);
         if (c >= '0' && c <= '9') {
             EXPECT_EQ(r.error, 0);
             EXPECT_EQ(r.value, 10 + (c - '0'));

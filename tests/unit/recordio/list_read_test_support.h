@@ -10,12 +10,14 @@
 #include "fake/fake_platform.h"
 #include "process/runtime/descriptor_table.h"
 #include "process/runtime/environment.h"
-#include "process/runtime/error_code.h"
 #include "process/runtime/exit.h"
-#include "process/runtime/process_state.h"
+#include "recordio/close_unit.h"
 #include "recordio/list_read.h"
-#include "recordio/run_time_error.h"
-#include "recordio/units.h"
+#include "recordio/open_unit.h"
+#include "recordio/record_io_state.h"
+#include "recordio/unit_table.h"
+#include "support/fresh_process.h"
+#include "support/reports.h"
 
 namespace sc::testing {
 
@@ -23,10 +25,7 @@ inline constexpr const char* control_name = "C:\\KVRA\\CONTROL.TXT";
 
 // A fresh fake OS and process, started as far as record statements need.
 inline void start_fake_process() {
-    recordio::reset_units();
-    process::reset_process_state();
-    fake::reset();
-    process::last_error_state() = {};
+    reset_everything();
     process::init_descriptor_table();
     process::init_environment_table();
     process::init_exit_routines();
@@ -34,31 +33,11 @@ inline void start_fake_process() {
 }
 
 // Releases what start_fake_process took.
-inline void stop_fake_process() {
-    recordio::reset_units();
-    process::reset_process_state();
-}
-
-// The status the fake process ended with while running `f`, or nothing when it did not end.
-inline std::optional<std::uint32_t> exit_status_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const fake::process_exit& e) {
-        return e.status;
-    }
-    return std::nullopt;
-}
+inline void stop_fake_process() { reset_everything(); }
 
 // The whole report of a read statement's run-time error on `unit_text`.
 inline std::string read_report(int number, const std::string& unit_text = control_name) {
-    return "\r\nrun-time error F" + std::to_string(number) + ": READ(" + unit_text + ")\r\n- " +
-           std::string(recordio::run_time_error_message(number)) + "\r\n";
-}
-
-// The whole report of a run-time error with no statement kind.
-inline std::string plain_report(int number) {
-    return "\r\nrun-time error F" + std::to_string(number) + "\r\n- " +
-           std::string(recordio::run_time_error_message(number)) + "\r\n";
+    return statement_report(number, ": READ(", unit_text);
 }
 
 struct control_values {

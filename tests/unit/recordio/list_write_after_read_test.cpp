@@ -50,7 +50,7 @@ TEST_F(list_write_after_read, WritingContinuesWhereTheReadsStopped) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
-        fake::reset();
+        sc::testing::reset_everything();
         start();
         init_units();
         fake::add_file("C:\\KVRA\\DATA.TXT", r.before);
@@ -69,8 +69,8 @@ TEST_F(list_write_after_read, AFileOpenedForReadingOnlyRefusesTheWrite) {
     fake::os().refusals[fake::normalise("C:\\KVRA\\DATA.TXT")] = {os::access_write, 5};
     open_unit(3, "C:\\KVRA\\DATA.TXT");
     EXPECT_EQ(exit_status_of([] { write_ok(3); }), 1u);
-    EXPECT_EQ(standard_error(), "\r\nrun-time error F6421: WRITE(C:\\KVRA\\DATA.TXT)\r\n- " +
-                                    std::string(run_time_error_message(6421)) + "\r\n");
+    EXPECT_EQ(standard_error(),
+              "\r\nrun-time error F6421: WRITE(C:\\KVRA\\DATA.TXT)\r\n- write refused: access denied or file locked\r\n");
     EXPECT_EQ(fake::file_bytes("C:\\KVRA\\DATA.TXT"), "1\r\n");
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "recordio/list_write.h"
+#include "recordio/list_write_console.h"
 #include "units_test_fixture.h"
 
 namespace {
@@ -40,14 +41,10 @@ TEST_F(console_records, ARecordLongerThanTheBufferGoesOutInChunksWithOneControl)
     c.descriptor = 1;
     c.buffer = buffer;
     c.capacity = 8;
-    c.flags = flag_writing;  // a line is open
+    c.flags = flag_pending_line_end;  // a line is open
     list_write_statement s;
-    list_item item;
-    item.is_text = true;
-    item.text = "abcdefghijklmnopqrst";
-    s.items.push_back(item);
-    failure f = write_console_records(s, c);
-    EXPECT_EQ(f.number, 0);
+    ASSERT_TRUE(s.items.add_text("abcdefghijklmnopqrst", 20));
+    EXPECT_FALSE(write_console_records(s, c));
     std::vector<std::string> writes;
     for (const fake::call& call : fake::os().calls)
         if (call.op == "write_file") writes.push_back(call.text);

@@ -5,18 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "recordio/list_write.h"
+#include "recordio/list_write_layout.h"
 
 namespace {
 
 using namespace sc::recordio;
+using sc::process::error;
 
-failure write_failure(int number) {
-    failure f;
-    f.number = number;
-    f.kind = statement_kind::write;
-    return f;
-}
+error failure_number(int number) { return error::run_time(number); }
 
 // Collects each record as a string; can fail the nth put or record end.
 class collecting_sink : public record_sink {
@@ -28,29 +24,42 @@ public:
     int fail_end_at = 0;
     int ends = 0;
 
-    failure put(int blanks, std::string_view chars) override {
-        if (++puts == fail_put_at) return write_failure(6422);
+    error put(int blanks, std::string_view chars) override {
+        if (++puts == fail_put_at) return failure_number(6422);
         current.append(static_cast<std::size_t>(blanks), ' ');
         current.append(chars);
         return {};
     }
-    failure end_record() override {
-        if (++ends == fail_end_at) return write_failure(6421);
+    error end_record() override {
+        if (++ends == fail_end_at) return failure_number(6421);
         records.push_back(current);
         current.clear();
         return {};
     }
 };
 
-list_item text(std::string t) { return list_item{true, std::move(t), 0}; }
-list_item number(std::int32_t v) { return list_item{false, {}, v}; }
+// An item of a statement as the tests write it down.
+struct test_item {
+    bool is_text;
+    std::string text;
+    std::int32_t value;
+};
+test_item text(std::string t) { return test_item{true, std::move(t), 0}; }
+test_item number(std::int32_t v) { return test_item{false, {}, v}; }
 
-std::vector<std::string> lay_out(std::vector<list_item> items) {
+void queue(list_write_statement& s, const std::vector<test_item>& items) {
+    for (const test_item& i : items) {
+        bool added = i.is_text ? s.items.add_text(i.text.data(), static_cast<std::int32_t>(i.text.size()))
+                               : s.items.add_integer(i.value);
+        ASSERT_TRUE(added);
+    }
+}
+
+std::vector<std::string> lay_out(const std::vector<test_item>& items) {
     list_write_statement s;
-    s.items = std::move(items);
+    queue(s, items);
     collecting_sink sink;
-    failure f = lay_out_statement(s, sink);
-    EXPECT_EQ(f.number, 0);
+    EXPECT_FALSE(lay_out_statement(s, sink));
     EXPECT_TRUE(sink.current.empty()) << "characters left after the last record end";
     return sink.records;
 }
@@ -67,7 +76,7 @@ TEST(ListWriteLayout, IntegerDigits) {
         {100, "100"},      {-100, "-100"},     {INT_MAX, "2147483647"},
         {INT_MIN, "-2147483648"},
     };
-    for (const row& r : rows) EXPECT_EQ(integer_digits(r.value), r.digits) << r.value;
+    for (const row& r : rows) EXPECT_EQ(integer_digits(r.value).view(), r.digits) << r.value;
 }
 
 TEST(ListWriteLayout, RecordsOfEachItemMix) {
@@ -79,7 +88,7 @@ TEST(ListWriteLayout, RecordsOfEachItemMix) {
     const std::string seventy_nine(79, 'x');
     struct row {
         const char* name;
-        std::vector<list_item> items;
+        std::vector<test_item> items;
         std::vector<std::string> records;
     };
     const std::vector<row> rows = {
@@ -115,7 +124,7 @@ TEST(ListWriteLayout, RecordsOfEachItemMix) {
 }
 
 TEST(ListWriteLayout, NoRecordIsLongerThanEightyCharacters) {
-    std::vector<list_item> items;
+    std::vector<test_item> items;
     for (int i = 0; i < 40; ++i) {
         items.push_back(text(std::string(static_cast<std::size_t>(i % 13), 't')));
         items.push_back(number(i * 100003 - 2000000));
@@ -128,18 +137,18 @@ TEST(ListWriteLayout, NoRecordIsLongerThanEightyCharacters) {
 
 TEST(ListWriteLayout, AFailureStopsTheLayout) {
     list_write_statement s;
-    s.items = {text(std::string(100, 'z')), number(1)};
+    queue(s, {text(std::string(100, 'z')), number(1)});
     collecting_sink sink;
     sink.fail_end_at = 1;
-    failure f = lay_out_statement(s, sink);
-    EXPECT_EQ(f.number, 6421);
+    error f = lay_out_statement(s, sink);
+    EXPECT_EQ(f.run_time_number, 6421);
     EXPECT_EQ(sink.puts, 1);
     EXPECT_TRUE(sink.records.empty());
 
     collecting_sink second;
     second.fail_put_at = 2;
     f = lay_out_statement(s, second);
-    EXPECT_EQ(f.number, 6422);
+    EXPECT_EQ(f.run_time_number, 6422);
     EXPECT_EQ(second.records, std::vector<std::string>{" " + std::string(79, 'z')});
     EXPECT_EQ(second.ends, 1);
 }

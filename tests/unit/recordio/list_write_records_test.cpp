@@ -39,7 +39,7 @@ protected:
     // A fresh process whose standard input and output are both consoles (one shared console
     // connection) or both files.
     void start_process(bool consoles = false) {
-        fake::reset();
+        sc::testing::reset_everything();
         if (consoles) {
             fake::os().streams[0].type = os::file_type::character;
             fake::os().streams[1].type = os::file_type::character;

@@ -4,12 +4,16 @@
 #include <vector>
 
 #include "recordio/list_write.h"
+#include "support/reports.h"
 #include "units_test_fixture.h"
 
 namespace {
 
 using namespace sc;
 using namespace sc::recordio;
+using sc::testing::byte_taken;
+using sc::testing::take_byte;
+using sc::testing::write_number;
 
 class list_write_writes : public sc::testing::units_fixture {
 protected:
@@ -34,7 +38,7 @@ protected:
 
     static std::string report(int number, const std::string& statement) {
         std::string out = "\r\nrun-time error F" + std::to_string(number) + statement;
-        return out + std::string(run_time_error_message(number)) + "\r\n";
+        return out + sc::testing::expected_messages.at(number) + "\r\n";
     }
 };
 
@@ -127,7 +131,7 @@ TEST_F(list_write_writes, ConsoleWriteFailures) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
-        fake::reset();
+        sc::testing::reset_everything();
         start();
         init_units();
         fake::inject({"write_file", r.nth_write, r.error, 0, false});
@@ -181,7 +185,7 @@ TEST_F(list_write_writes, UnitNumbers) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.unit);
-        fake::reset();
+        sc::testing::reset_everything();
         start();
         init_units();
         auto run = [&] { write_text(r.unit, "X"); };
@@ -197,7 +201,7 @@ TEST_F(list_write_writes, UnitNumbers) {
 }
 
 TEST_F(list_write_writes, ASharedConsoleReadsCleanlyAfterARecord) {
-    fake::reset();
+    sc::testing::reset_everything();
     fake::os().streams[0].type = os::file_type::character;
     fake::os().streams[1].type = os::file_type::character;
     fake::os().streams[0].input = "yes\r\n";
@@ -208,7 +212,7 @@ TEST_F(list_write_writes, ASharedConsoleReadsCleanlyAfterARecord) {
     ASSERT_NE(in, nullptr);
     std::string line;
     for (;;) {
-        next_byte b = fill_buffer(*in);
+        byte_taken b = take_byte(*in);
         ASSERT_EQ(b.error, 0);
         line += static_cast<char>(b.value);
         if (b.value == '\n') break;

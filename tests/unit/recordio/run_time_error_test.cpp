@@ -37,8 +37,9 @@ TEST_F(report_test, WritesTheWholeReportPieceByPieceToStandardError) {
     for (const report_case& c : cases) {
         start();
         fake::os().calls.clear();
-        failure f{c.number, c.kind, c.unit_text, nullptr};
-        EXPECT_EQ(exit_status_of([&] { raise_run_time_error(f); }), 1u) << c.number;
+        EXPECT_EQ(exit_status_of([&] { raise_run_time_error(process::error::run_time(c.number), c.kind, nullptr, c.unit_text); }),
+                  1u)
+            << c.number;
         EXPECT_EQ(standard_error(), c.expected) << c.number;
         EXPECT_EQ(fake::count_calls("write_file", fake::std_handle(2)), c.writes) << c.number;
         EXPECT_EQ(standard_output(), "") << c.number;
@@ -55,7 +56,7 @@ TEST_F(report_test, TakesTheUnitTextFromTheConnectionAndRecordsTheNumberThere) {
     unit_connection c;
     std::memcpy(c.name, "C:\\KVRA\\CONTROL.TXT", 19);
     c.name_length = 19;
-    EXPECT_EQ(exit_status_of([&] { raise_run_time_error({6500, statement_kind::read, {}, &c}); }), 1u);
+    EXPECT_EQ(exit_status_of([&] { raise_run_time_error(process::error::run_time(6500), statement_kind::read, &c); }), 1u);
     EXPECT_EQ(standard_error(), "\r\nrun-time error F6500: READ(C:\\KVRA\\CONTROL.TXT)\r\n- read failed\r\n");
     EXPECT_EQ(c.last_error_number, 6500);
 }
@@ -77,14 +78,14 @@ bool routine_ran = false;
 TEST_F(report_test, EndsThroughTheExitRoutinesWithStatusOne) {
     routine_ran = false;
     process::register_exit_routine([] { routine_ran = true; });
-    EXPECT_EQ(exit_status_of([] { raise_run_time_error({6501, statement_kind::read, "CON", nullptr}); }), 1u);
+    EXPECT_EQ(exit_status_of([] { raise_run_time_error(process::error::run_time(6501), statement_kind::read, nullptr, "CON"); }), 1u);
     EXPECT_TRUE(routine_ran);
     EXPECT_EQ(fake::count_calls("exit_process"), 1);
 }
 
 TEST_F(report_test, DuringTheShutdownReportsAndReturns) {
     units().shutdown_begun = true;
-    raise_run_time_error({6422, statement_kind::close, "C:\\KVRA\\FLAG1.TXT", nullptr});
+    raise_run_time_error(process::error::run_time(6422), statement_kind::close, nullptr, "C:\\KVRA\\FLAG1.TXT");
     EXPECT_EQ(standard_error(), "\r\nrun-time error F6422: CLOSE(C:\\KVRA\\FLAG1.TXT)\r\n- disk full\r\n");
     EXPECT_EQ(fake::count_calls("exit_process"), 0);
 }
@@ -93,7 +94,7 @@ TEST_F(report_test, AMissingStandardErrorLosesTheReportButStillEndsWithStatusOne
     fake::os().std_handle_missing[2] = true;
     start();
     fake::os().calls.clear();
-    EXPECT_EQ(exit_status_of([] { raise_run_time_error({6501, statement_kind::read, "CON", nullptr}); }), 1u);
+    EXPECT_EQ(exit_status_of([] { raise_run_time_error(process::error::run_time(6501), statement_kind::read, nullptr, "CON"); }), 1u);
     EXPECT_EQ(fake::count_calls("write_file"), 0);
 }
 

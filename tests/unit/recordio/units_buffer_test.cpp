@@ -6,6 +6,9 @@ namespace {
 
 using namespace sc;
 using namespace sc::recordio;
+using sc::testing::byte_taken;
+using sc::testing::take_byte;
+using sc::testing::write_number;
 using buffer_test = sc::testing::units_fixture;
 
 const std::string flag = "C:\\KVRA\\FLAG1.TXT";
@@ -15,7 +18,7 @@ const std::string data_file = "C:\\KVRA\\DATA.TXT";
 std::string read_all(unit_connection& c, int& error) {
     std::string bytes;
     for (;;) {
-        next_byte b = fill_buffer(c);
+        byte_taken b = take_byte(c);
         if (b.error) {
             error = b.error;
             return bytes;
@@ -41,7 +44,7 @@ TEST_F(buffer_test, AFullBufferIsOneWriteOfAllItsBytes) {
     open_unit(15, flag, "NEW");
     unit_connection& c = connection_of(15);
     put_record(c, std::string(1024, 'x'));
-    EXPECT_EQ(write_buffer(c, 1024), 0);
+    EXPECT_EQ(write_number(write_buffer(c, 1024)), 0);
     EXPECT_EQ(fake::count_calls("write_file"), 1);
     EXPECT_EQ(fake::os().calls.back().count, 1024u);
     EXPECT_EQ(c.flags & flag_dirty, 0u);
@@ -58,7 +61,7 @@ TEST_F(buffer_test, A3000ByteFileTakesThreeReads) {
     os::handle h = fake::open_handle_of(data_file);
     std::string got;
     for (int i = 0; i < 3000; ++i) {
-        next_byte b = fill_buffer(c);
+        byte_taken b = take_byte(c);
         ASSERT_EQ(b.error, 0);
         got += static_cast<char>(b.value);
     }
@@ -70,7 +73,7 @@ TEST_F(buffer_test, A3000ByteFileTakesThreeReads) {
         }
     }
     EXPECT_EQ(c.file_position, 3000);
-    EXPECT_EQ(fill_buffer(c).error, rte::end_of_file);
+    EXPECT_EQ(take_byte(c).error, rte::end_of_file);
     EXPECT_NE(c.flags & flag_eof_met, 0u);
 }
 
@@ -90,7 +93,7 @@ TEST_F(buffer_test, BlocksAndTheLineFeedAddedAtTheEnd) {
         {"ab\x1a\r\n", "ab\x1a\r\n", 2},           // Ctrl-Z is data in a file
     };
     for (const row& r : rows) {
-        fake::reset();
+        sc::testing::reset_everything();
         start();
         fake::add_file(data_file, r.content);
         open_unit(1, data_file);
@@ -103,7 +106,7 @@ TEST_F(buffer_test, BlocksAndTheLineFeedAddedAtTheEnd) {
 
 TEST_F(buffer_test, ALastLineEndingOnAFullBlockStillEnds) {
     for (std::size_t size : {1024u, 2048u}) {
-        fake::reset();
+        sc::testing::reset_everything();
         start();
         fake::add_file(data_file, std::string(size, 'a'));
         open_unit(1, data_file);
@@ -120,12 +123,12 @@ TEST_F(buffer_test, ReadFailures) {
     };
     const row rows[] = {{5, rte::read_failed}, {23, rte::read_failed}, {109, rte::end_of_file}};
     for (const row& r : rows) {
-        fake::reset();
+        sc::testing::reset_everything();
         start();
         fake::add_file(data_file, "3 1\r\n");
         open_unit(1, data_file);
         fake::inject({"read_file", 1, r.os_error});
-        EXPECT_EQ(fill_buffer(*find_connection(1, statement_kind::read)).error, r.expected) << r.os_error;
+        EXPECT_EQ(take_byte(*find_connection(1, statement_kind::read)).error, r.expected) << r.os_error;
     }
 }
 
@@ -136,13 +139,13 @@ TEST_F(buffer_test, AReadOfAFileInWriteStateFlushesItFirst) {
     EXPECT_EQ(fake::file_bytes(flag), " OK\r\n");
     EXPECT_EQ(c->flags & (flag_writing | flag_dirty), 0u);
     EXPECT_EQ(c->position, 0);
-    EXPECT_EQ(c->last, -1);
+    EXPECT_EQ(c->last_input, -1);
 }
 
 TEST_F(buffer_test, FlushWithNothingHeldWritesNothing) {
     open_unit(15, flag, "NEW");
     unit_connection& c = connection_of(15);
-    EXPECT_EQ(flush_connection(c), 0);
+    EXPECT_EQ(write_number(flush_connection(c)), 0);
     EXPECT_EQ(c.flags & flag_writing, 0u);
     close_unit(15);
     EXPECT_EQ(fake::count_calls("write_file"), 0);
@@ -171,10 +174,11 @@ TEST_F(buffer_test, WriteFailuresAndShortWrites) {
         {"console, part taken", true, {"write_file", 1, 0, 2, true}, 0, 1, "ab"},
     };
     for (const write_case& w : cases) {
-        fake::reset();
+        sc::testing::reset_everything();
         start();
         unit_connection* c = nullptr;
         if (w.console) {
+            init_units();
             c = find_connection(console_output_unit, statement_kind::write);
         } else {
             open_unit(15, flag, "NEW");
@@ -184,7 +188,7 @@ TEST_F(buffer_test, WriteFailuresAndShortWrites) {
         c->position = 5;
         c->flags |= flag_dirty;
         fake::inject(w.fault);
-        EXPECT_EQ(write_buffer(*c, 5), w.expected) << w.what;
+        EXPECT_EQ(write_number(write_buffer(*c, 5)), w.expected) << w.what;
         EXPECT_EQ(fake::count_calls("write_file"), w.writes) << w.what;
         EXPECT_EQ(w.console ? standard_output() : fake::file_bytes(flag), w.reached) << w.what;
     }
@@ -195,10 +199,10 @@ TEST_F(buffer_test, AFailedFlushKeepsWhatDidNotGoOutForTheNextTry) {
     unit_connection& c = connection_of(15);
     put_record(c, "abcdef");
     fake::inject({"write_file", 1, 112, 2, false});
-    EXPECT_EQ(flush_connection(c), rte::disk_full);
+    EXPECT_EQ(write_number(flush_connection(c)), rte::disk_full);
     EXPECT_EQ(fake::file_bytes(flag), "ab");
     EXPECT_NE(c.flags & flag_writing, 0u);
-    EXPECT_EQ(flush_connection(c), 0);
+    EXPECT_EQ(write_number(flush_connection(c)), 0);
     EXPECT_EQ(fake::file_bytes(flag), "abcdef");  // each byte once
 }
 

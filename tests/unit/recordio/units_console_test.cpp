@@ -6,6 +6,9 @@ namespace {
 
 using namespace sc;
 using namespace sc::recordio;
+using sc::testing::byte_taken;
+using sc::testing::take_byte;
+using sc::testing::write_number;
 using console_test = sc::testing::units_fixture;
 
 class console_start : public console_test {
@@ -36,7 +39,7 @@ TEST_F(console_start, OneConnectionOnlyWhenInputAndOutputAreBothDevices) {
         {file_type::disk, file_type::character, true, true},  // a missing handle counts as a device
     };
     for (const row& r : rows) {
-        fake::reset();
+        sc::testing::reset_everything();
         start_with(r.in, r.out, r.in_missing);
         EXPECT_EQ(&console_input() == &console_output(), r.one);
         EXPECT_EQ(console_output().name_text(), "CON");
@@ -50,7 +53,7 @@ TEST_F(console_start, OneConnectionOnlyWhenInputAndOutputAreBothDevices) {
     }
     // Decided from the descriptor flags: no file type is asked for after start-up.
     fake::os().calls.clear();
-    fake::reset();
+    sc::testing::reset_everything();
     start_with(os::file_type::character, os::file_type::character);
     int after_table = fake::count_calls("get_file_type");
     units().consoles_ready = false;
@@ -99,13 +102,13 @@ TEST_F(console_start, TheSharedConsoleTurnsToTheDirectionOfEachUse) {
     start_with(os::file_type::character, os::file_type::character);
     unit_connection& c = console_output();
     c.position = 7;
-    c.last = 20;
+    c.last_input = 20;
     EXPECT_EQ(find_connection(console_output_unit, statement_kind::write), &c);
     EXPECT_EQ(c.descriptor, 1);
     EXPECT_EQ(c.position, 0);
     EXPECT_EQ(find_connection(console_input_unit, statement_kind::read), &c);
     EXPECT_EQ(c.descriptor, 0);
-    EXPECT_EQ(c.last, -1);  // output bytes are never read back as input
+    EXPECT_EQ(c.last_input, -1);  // output bytes are never read back as input
     EXPECT_EQ(find_connection(console_output_unit, statement_kind::write), &c);
     EXPECT_EQ(c.descriptor, 1);
 }
@@ -114,7 +117,7 @@ TEST_F(console_start, ConsoleInputEndsAtCtrlZBeforeTheLineEnd) {
     fake::os().streams[0].input = "\x1a\r\n";
     start_with(os::file_type::pipe, os::file_type::disk);
     unit_connection& in = *find_connection(console_input_unit, statement_kind::read);
-    next_byte b = fill_buffer(in);
+    byte_taken b = take_byte(in);
     EXPECT_EQ(b.error, rte::end_of_file);
     EXPECT_NE(in.flags & flag_eof_met, 0u);
 }
@@ -124,8 +127,8 @@ TEST_F(console_start, BytesBeforeTheCtrlZInTheSameReadStillCount) {
     start_with(os::file_type::pipe, os::file_type::disk);
     unit_connection& in = *find_connection(console_input_unit, statement_kind::read);
     std::string got;
-    next_byte b;
-    while ((b = fill_buffer(in)).error == 0) got += static_cast<char>(b.value);
+    byte_taken b;
+    while ((b = take_byte(in)).error == 0) got += static_cast<char>(b.value);
     EXPECT_EQ(got, "dir\r\n");
     EXPECT_EQ(b.error, rte::end_of_file);
     EXPECT_EQ(fake::count_calls("read_file"), 1);
@@ -137,7 +140,7 @@ TEST_F(console_start, ConsoleInputReadsAtMost132BytesAndEndsAShortRead) {
     start_with(os::file_type::pipe, os::file_type::disk);
     unit_connection& in = *find_connection(console_input_unit, statement_kind::read);
     std::string got;
-    for (int i = 0; i < 5 + 132; ++i) got += static_cast<char>(fill_buffer(in).value);
+    for (int i = 0; i < 5 + 132; ++i) got += static_cast<char>(take_byte(in).value);
     EXPECT_EQ(got, "dir\r\n" + std::string(132, 'x'));
     EXPECT_EQ(fake::count_calls("read_file", fake::std_handle(0)), 2);
     for (const fake::call& call : fake::os().calls) {

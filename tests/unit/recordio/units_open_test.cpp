@@ -41,7 +41,8 @@ TEST(StatusKeyword, MatchesWithoutRegardToCaseWithBlanksAfterOnly) {
 TEST(OpenErrorNumber, FromTheErrorCodeOfTheLastAttempt) {
     const std::pair<int, int> rows[] = {{2, 6416}, {13, 6414}, {17, 6415}, {22, 6412}, {24, 6417},
                                         {28, 6422}, {12, 6700}, {9, 6412},  {32, 6412}, {0, 6412}};
-    for (auto [code, number] : rows) EXPECT_EQ(open_error_number(code), number) << code;
+    for (auto [code, number] : rows)
+        EXPECT_EQ(run_time_error_number(process::error{0, code, 0}, statement_kind::open), number) << code;
 }
 
 TEST_F(open_test, AMissingFileWithNoStatusIsCreatedEmptyInWriteState) {
@@ -90,7 +91,7 @@ TEST_F(open_test, EachStatusWithAFileThereOrNot) {
     };
     for (const status_case& c : cases) {
         std::string label = std::string(c.status ? c.status : "(absent)") + (c.exists ? " existing" : " missing");
-        fake::reset();
+        sc::testing::reset_everything();
         start();
         if (c.exists) fake::add_file(flag, "old");
         std::string_view status = c.status ? std::string_view(c.status) : std::string_view();
@@ -142,7 +143,7 @@ TEST_F(open_test, TheThreeAccessAttempts) {
         {os::access_read | os::access_write, 5, 6414, {}, 3},
     };
     for (const row& r : rows) {
-        fake::reset();
+        sc::testing::reset_everything();
         start();
         fake::add_file(control, "3 1\r\n");
         if (r.refused_bits) fake::os().refusals[fake::normalise(control)] = {r.refused_bits, r.error};
@@ -175,7 +176,7 @@ TEST_F(open_test, OsErrorsOfTheLastAttemptBecomeRunTimeErrors) {
         {1117, report(6412, flag, "invalid file name or request")},
     };
     for (const row& r : rows) {
-        fake::reset();
+        sc::testing::reset_everything();
         start();
         for (int i = 0; i < 3; ++i) fake::inject({"create_file", 1, r.os_error});
         EXPECT_EQ(exit_status_of([] { open_unit(15, flag, "NEW"); }), 1u) << r.os_error;
@@ -218,7 +219,7 @@ TEST_F(open_test, UnitNumbersOutsideTheRange) {
     const std::pair<int, bool> rows[] = {{-32768, false}, {32768, false}, {-34000, false}, {-33000, false},
                                          {-32767, true},  {32767, true},  {0, true}};
     for (auto [u, valid] : rows) {
-        fake::reset();
+        sc::testing::reset_everything();
         start();
         if (valid) {
             open_unit(u, flag);
@@ -278,7 +279,7 @@ TEST_F(open_test, ClosingFreesTheSlotAndTheLowestDescriptorIsTaken) {
 
 TEST_F(open_test, NoMemoryForTheConnectionOrItsBuffer) {
     for (long left : {0L, 1L}) {
-        fake::reset();
+        sc::testing::reset_everything();
         start();
         fake::os().allocations_left = left;
         EXPECT_EQ(exit_status_of([] { open_unit(15, flag, "NEW"); }), 1u);

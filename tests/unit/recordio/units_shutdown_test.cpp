@@ -6,6 +6,9 @@ namespace {
 
 using namespace sc;
 using namespace sc::recordio;
+using sc::testing::byte_taken;
+using sc::testing::take_byte;
+using sc::testing::write_number;
 
 const std::string flag = "C:\\KVRA\\FLAG1.TXT";
 const std::string disk_full_report =
@@ -49,9 +52,9 @@ TEST_F(shutdown_test, UnitsStillConnectedAfterAFatalErrorAreWrittenAndClosed) {
     put_record(connection_of(15), " OK\r\n");
     console_output().flags |= flag_writing;
     unit_connection* control = find_connection(1, statement_kind::read);
-    next_byte b = fill_buffer(*control);
+    byte_taken b = take_byte(*control);
     ASSERT_EQ(b.error, rte::end_of_file);
-    EXPECT_EQ(exit_status_of([&] { raise_run_time_error({b.error, statement_kind::read, {}, control}); }), 1u);
+    EXPECT_EQ(exit_status_of([&] { raise_run_time_error(process::error::run_time(b.error), statement_kind::read, control); }), 1u);
     EXPECT_EQ(standard_error(),
               "\r\nrun-time error F6501: READ(C:\\KVRA\\CONTROL.TXT)\r\n- end of file\r\n");
     EXPECT_EQ(fake::file_bytes(flag), " OK\r\n");

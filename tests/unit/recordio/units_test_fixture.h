@@ -11,29 +11,46 @@
 
 #include "fake/fake_platform.h"
 #include "process/runtime/descriptor_table.h"
-#include "process/runtime/error_code.h"
 #include "process/runtime/exit.h"
-#include "process/runtime/process_state.h"
-#include "recordio/units.h"
+#include "recordio/close_unit.h"
+#include "recordio/connection_buffer.h"
+#include "recordio/open_unit.h"
+#include "recordio/record_io_state.h"
+#include "recordio/run_time_error.h"
+#include "recordio/unit_table.h"
+#include "support/fresh_process.h"
 
 namespace sc::testing {
+
+// The next input byte, and the run-time error a read statement would report instead (0 when the
+// byte was there).
+struct byte_taken {
+    int value = 0;
+    int error = 0;
+};
+inline byte_taken take_byte(recordio::unit_connection& c) {
+    std::uint8_t byte = 0;
+    process::error e = recordio::next_input_byte(c, byte);
+    return {byte, e ? recordio::run_time_error_number(e, recordio::statement_kind::read) : 0};
+}
+
+// The run-time error a write statement would report for `e` (0 for no failure).
+inline int write_number(const process::error& e) {
+    return e ? recordio::run_time_error_number(e, recordio::statement_kind::write) : 0;
+}
 
 class units_fixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        fake::reset();
+        reset_everything();
         start();
     }
-    void TearDown() override {
-        recordio::reset_units();
-        process::reset_process_state();
-    }
+    void TearDown() override { reset_everything(); }
 
-    // Starts the fake process again, after the test has set up the standard streams.
-    void start() {
-        recordio::reset_units();
-        process::reset_process_state();
-        process::last_error_state() = {};
+    // Starts the fake process again, after the test has set up the standard streams: the record
+    // I/O state and the process state are fresh, the fake OS is kept.
+    static void start() {
+        reset_process();
         process::init_descriptor_table();
         process::init_exit_routines();
     }

@@ -23,18 +23,18 @@ TEST(SetCommands, AreTheToolChainsCommandsByteForByte) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.k);
-        EXPECT_EQ(first_staging_command(c.k), c.first);
-        EXPECT_EQ(second_staging_command(c.k), c.second);
-        EXPECT_EQ(saving_command(c.k), c.saving);
+        EXPECT_EQ(first_staging_command(c.k).view(), c.first);
+        EXPECT_EQ(second_staging_command(c.k).view(), c.second);
+        EXPECT_EQ(saving_command(c.k).view(), c.saving);
     }
 }
 
 TEST(SetCommands, HaveTheLengthsOfOneAndTwoDigitSets) {
     for (int k = 1; k <= 10; ++k) {
         std::size_t extra = k == 10 ? 1 : 0;
-        EXPECT_EQ(first_staging_command(k).size(), 38 + extra) << k;
-        EXPECT_EQ(second_staging_command(k).size(), 42 + extra) << k;
-        EXPECT_EQ(saving_command(k).size(), 47 + extra) << k;
+        EXPECT_EQ(first_staging_command(k).length, 38 + extra) << k;
+        EXPECT_EQ(second_staging_command(k).length, 42 + extra) << k;
+        EXPECT_EQ(saving_command(k).length, 47 + extra) << k;
     }
 }
 

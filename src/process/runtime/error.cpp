@@ -1,6 +1,4 @@
-#include "process/runtime/error_code.h"
-
-#include <iterator>
+#include "process/runtime/error.h"
 
 #include "process/runtime/process_state.h"
 
@@ -23,7 +21,7 @@ constexpr mapping table[] = {
 
 }  // namespace
 
-error_state& last_error_state() { return state().last_error; }
+error& last_error_state() { return state().last_error; }
 
 int error_code_for(std::uint32_t os_error) {
     for (const mapping& m : table)
@@ -31,12 +29,6 @@ int error_code_for(std::uint32_t os_error) {
     if (os_error >= 19 && os_error <= 36) return 13;  // the sharing and lock family
     if (os_error >= 188 && os_error <= 202) return 8; // bad executable formats
     return 22;
-}
-
-void set_os_error(std::uint32_t os_error) {
-    error_state& e = last_error_state();
-    e.os_error = os_error;
-    e.error_code = error_code_for(os_error);
 }
 
 }  // namespace sc::process

@@ -1,0 +1,39 @@
+#include "process/runtime/start_up_report.h"
+
+#include <string_view>
+
+#include "process/runtime/descriptor_table.h"
+#include "process/runtime/exit.h"
+
+namespace sc::process {
+namespace {
+
+// The one table from start-up failure number to its message.
+std::string_view start_up_message(int n) {
+    switch (n) {
+        case no_space_for_arguments: return "R6008\r\n- not enough space for arguments\r\n";
+        case no_space_for_environment: return "R6009\r\n- not enough space for environment\r\n";
+        case no_space_for_exit_table: return "R6024\r\n- not enough space for _onexit/atexit table\r\n";
+        case no_space_for_streams: return "R6026\r\n- not enough space for stdio initialization\r\n";
+        case no_space_for_descriptors: return "R6027\r\n- not enough space for lowio initialization\r\n";
+        default: return "";
+    }
+}
+
+void write_text(os::handle h, std::string_view text) {
+    if (h == os::no_handle) return;  // nowhere to report to
+    std::uint32_t done = 0;
+    os::write_file(h, text.data(), static_cast<std::uint32_t>(text.size()), done);  // nothing to do if it fails
+}
+
+}  // namespace
+
+void fatal_start_up_report(int n) {
+    os::handle h = standard_handle(2);
+    write_text(h, "\r\n");
+    write_text(h, "runtime error ");
+    write_text(h, start_up_message(n));
+    end_process_at_once(255);
+}
+
+}  // namespace sc::process

@@ -1,0 +1,48 @@
+// The one reset of everything process-wide, for every test fixture: the record I/O state, the
+// process state and the fake OS, always in this order (connections hold descriptors of the
+// process state, and both release their memory through the fake OS). A test that sets up the
+// fake machine first and then starts a process on it uses the first two alone.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "fake/fake_platform.h"
+#include "process/runtime/process_state.h"
+#include "recordio/record_io_state.h"
+
+namespace sc::testing {
+
+// A new, not yet started process on the same fake machine.
+inline void reset_process() {
+    recordio::reset_record_io();
+    process::reset_process_state();
+}
+
+// A new process on a new fake machine: empty disk but for C:\KVRA, no faults.
+inline void reset_everything() {
+    reset_process();
+    fake::reset();
+}
+
+// The status the fake process ended with while running `f`, or nothing when it did not end.
+inline std::optional<std::uint32_t> exit_status_of(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const fake::process_exit& e) {
+        return e.status;
+    }
+    return std::nullopt;
+}
+
+// While it lives, operator new fails for the code under test after `successes` more calls.
+class failing_new {
+public:
+    explicit failing_new(long successes) { fake::operator_new_faults() = {successes, 0}; }
+    ~failing_new() { fake::operator_new_faults().calls_left = -1; }
+    failing_new(const failing_new&) = delete;
+    failing_new& operator=(const failing_new&) = delete;
+};
+
+}  // namespace sc::testing
