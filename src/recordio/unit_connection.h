@@ -22,7 +22,9 @@ enum class connection_kind { console, formatted_sequential };
 inline constexpr std::uint32_t flag_dirty = 0x01;     // the buffer holds bytes not yet written
 // Kept because the connection is laid out with it; blanks in numbers are never read as zeros here.
 inline constexpr std::uint32_t flag_blank_zero = 0x02;
-inline constexpr std::uint32_t flag_scratch = 0x04;   // the file is deleted at its close
+// The file is deleted at its close. Kept because the connection is laid out with it; the close
+// reads the close disposition, which says the same.
+inline constexpr std::uint32_t flag_scratch = 0x04;
 inline constexpr std::uint32_t flag_eof_met = 0x08;   // a read found the end of the input
 inline constexpr std::uint32_t flag_writing = 0x10;   // a file connection is in write state
 // The same bit on a console connection: a record's text has gone out without its line end.

@@ -73,6 +73,31 @@ TEST_F(report_test, EveryNumberHasItsOwnMessage) {
     }
 }
 
+// The one table from statement kind and error code to the number of the report.
+TEST(ErrorNumbers, FromTheStatementKindAndTheErrorCode) {
+    struct row {
+        statement_kind kind;
+        std::uint32_t os_error;
+        int number;
+    };
+    const row rows[] = {
+        {statement_kind::read, 6, 6500},      {statement_kind::read, 5, 6500},
+        {statement_kind::write, 112, 6422},   {statement_kind::write, 5, 6421},
+        {statement_kind::write, 33, 6421},    {statement_kind::write, 1117, 6421},
+        {statement_kind::close, 112, 6422},   {statement_kind::close, 32, 6421},
+        {statement_kind::open, 3, 6416},      {statement_kind::open, 32, 6414},
+        {statement_kind::open, 80, 6415},     {statement_kind::open, 123, 6412},
+        {statement_kind::open, 4, 6417},      {statement_kind::open, 112, 6422},
+        {statement_kind::open, 8, 6700},      {statement_kind::open, 6, 6412},
+        {statement_kind::none, 8, 6700},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(run_time_error_number(process::error::from_os(r.os_error), r.kind), r.number)
+            << static_cast<int>(r.kind) << " " << r.os_error;
+    // A number record I/O names itself stands, whatever the statement.
+    EXPECT_EQ(run_time_error_number(process::error::run_time(6501), statement_kind::write), 6501);
+}
+
 bool routine_ran = false;
 
 TEST_F(report_test, EndsThroughTheExitRoutinesWithStatusOne) {

@@ -152,7 +152,7 @@ TEST_F(console_start, ConsoleInputReadsAtMost132BytesAndEndsAShortRead) {
 
 TEST_F(console_start, ClosingAConsoleUnitEndsItsPendingLine) {
     start_with(os::file_type::disk, os::file_type::disk);
-    console_output().flags |= flag_writing;
+    console_output().flags |= flag_pending_line_end;
     close_unit(6);
     EXPECT_EQ(standard_output(), "\r\n");
     EXPECT_TRUE(console_output().line_closed);
@@ -167,7 +167,7 @@ TEST_F(console_start, ClosingAConsoleUnitEndsItsPendingLine) {
 TEST_F(console_start, TheExitEndsAPendingConsoleLineOnce) {
     start_with(os::file_type::character, os::file_type::character);
     find_connection(console_input_unit, statement_kind::read);  // left turned to input
-    console_output().flags |= flag_writing;
+    console_output().flags |= flag_pending_line_end;
     EXPECT_EQ(exit_status_of([] { process::end_process(0); }), 0u);
     EXPECT_EQ(standard_output(), "\r\n");
     close_all_units();
@@ -176,11 +176,11 @@ TEST_F(console_start, TheExitEndsAPendingConsoleLineOnce) {
 
 TEST_F(console_start, AWriteStatementOpensAClosedLineAgain) {
     start_with(os::file_type::disk, os::file_type::disk);
-    console_output().flags |= flag_writing;
+    console_output().flags |= flag_pending_line_end;
     close_unit(6);
     find_connection(console_output_unit, statement_kind::write);
     EXPECT_FALSE(console_output().line_closed);
-    console_output().flags |= flag_writing;
+    console_output().flags |= flag_pending_line_end;
     EXPECT_EQ(exit_status_of([] { process::end_process(0); }), 0u);
     EXPECT_EQ(standard_output(), "\r\n\r\n");
 }

@@ -50,7 +50,7 @@ TEST_F(shutdown_test, UnitsStillConnectedAfterAFatalErrorAreWrittenAndClosed) {
     open_unit(1, "C:\\KVRA\\CONTROL.TXT");
     open_unit(15, flag, "NEW");
     put_record(connection_of(15), " OK\r\n");
-    console_output().flags |= flag_writing;
+    console_output().flags |= flag_pending_line_end;
     unit_connection* control = find_connection(1, statement_kind::read);
     byte_taken b = take_byte(*control);
     ASSERT_EQ(b.error, rte::end_of_file);
@@ -70,7 +70,7 @@ TEST_F(shutdown_test, AFailureAtExitSkipsTheRemainingClosesAndTheConsoleLine) {
     put_record(connection_of(15), " OK\r\n");
     put_record(connection_of(16), " more\r\n");
     os::handle other = fake::open_handle_of("C:\\KVRA\\OTHER.TXT");
-    console_output().flags |= flag_writing;
+    console_output().flags |= flag_pending_line_end;
     fake::inject({"write_file", 1, 112, 0});
     // Even after the stop (status 0), a failure reported on the way out ends with status 1.
     EXPECT_EQ(exit_status_of([] { process::end_process(0); }), 1u);
@@ -96,7 +96,7 @@ TEST_F(shutdown_test, SlotsAreClosedInOrder) {
 }
 
 TEST_F(shutdown_test, AConsoleLineEndThatFailsAtExitIsReported) {
-    console_output().flags |= flag_writing;
+    console_output().flags |= flag_pending_line_end;
     fake::inject({"write_file", 1, 112, 0});
     EXPECT_EQ(exit_status_of([] { process::end_process(1); }), 1u);
     EXPECT_EQ(standard_error(), "\r\nrun-time error F6422: CLOSE(CON)\r\n- disk full\r\n");
