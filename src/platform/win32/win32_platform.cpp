@@ -7,6 +7,8 @@
 namespace sc::os {
 namespace {
 
+// The platform layer's only state: where an exception nothing handles is sent, set once at
+// start-up.
 exception_exit the_exception_exit = nullptr;
 
 // Reached from UnhandledExceptionFilter when no debugger takes the exception.
