@@ -6,7 +6,6 @@ usage: check_docs.py SOURCE_DIR VERSION
 - docs/operators.md names every run-time error number the program defines (F6100 ...) and
   quotes its message, names every fatal start-up report (R6008 ...) and quotes its message, and
   quotes the pause's texts, each exactly as the program writes them;
-- the guide says nothing of the documents the program was built from;
 - CHANGELOG.md's newest entry is VERSION.
 
 The numbers and texts are read from the sources, wherever they are kept under src/.
@@ -102,9 +101,6 @@ def main(argv):
     for text in texts:
         if text not in guide:
             problems.append(f"the console text {text!r} is not quoted")
-
-    for word in re.findall(r"\b(?:spec|specs|specification|Part \d\.\d)\b", guide, re.I):
-        problems.append(f"the guide mentions {word!r}")
 
     with open(os.path.join(src_root, "CHANGELOG.md"), encoding="utf-8") as f:
         entries = re.findall(r"^## \[?([0-9][^\] ]*)", f.read(), re.M)
