@@ -168,7 +168,7 @@ The calculation and final programs are `do_nothing.exe`, which starts and ends a
 - Ratio 1/3 (controller against the batch file): **{r_batch:.3f}**
 - Start-up: `setcontrol.exe` alone (set count -1, final program missing) {smed['controller'] * 1000:.0f} ms
   against `do_nothing.exe` {smed['nothing'] * 1000:.0f} ms; ratio **{r_start:.3f}** (target: at most 1.10)
-- Size of `setcontrol.exe` (x86_64, statically linked, Release): {size} bytes
+- Size of `setcontrol.exe` (x86_64, statically linked, stripped, Release): {size} bytes
 
 The batch file is faster than both programs because its `copy` commands run inside the one
 command interpreter it starts, while the controller (like the limit) starts a new interpreter

@@ -1,21 +1,43 @@
 #!/usr/bin/env bash
-# Builds the three configurations: the Windows product and tools (x86_64), the i686 product
-# (compiled and linked only), and the native logic with its tests. Build folders: build/<name>;
-# each build's output goes to build/<name>.log and is shown only when the build fails.
+# Builds the project. Build folders: build/<name>; each build's output goes to build/<name>.log
+# and is shown only when the build fails.
+#   scripts/build.sh            the three configurations: the Windows product and tools (x86_64),
+#                               the i686 product, and the native logic with its tests
+#   scripts/build.sh --demo     only what the demo runs: the x86_64 product and the two stand-in
+#                               programs (no tests, no i686 build)
+#   scripts/build.sh --release  only the product, for both Windows builds, in build/release-x64
+#                               and build/release-x86 (scripts/release.sh packs them)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+mode=${1:-all}
+case $mode in all|--demo|--release) ;; *) echo "usage: scripts/build.sh [--demo|--release]" >&2; exit 2 ;; esac
 "$top/scripts/install-deps.sh"
 jobs=$(nproc)
-configure() {  # folder, extra cmake arguments...
-  local name=$1 dir=$top/build/$1; shift
+build() {  # folder, targets ("" for all), extra cmake arguments...
+  local name=$1 dir=$top/build/$1 targets=$2; shift 2
   mkdir -p "$top/build"
-  if ! { cmake -S "$top" -B "$dir" "$@" && cmake --build "$dir" -j "$jobs"; } >"$dir.log" 2>&1; then
+  # shellcheck disable=SC2086  # the target list is split on purpose
+  if ! { cmake -S "$top" -B "$dir" "$@" && cmake --build "$dir" -j "$jobs" ${targets:+--target $targets}; } >"$dir.log" 2>&1; then
     tail -n 60 "$dir.log" >&2
     echo "Building $name failed; the whole output is in $dir.log" >&2
     exit 1
   fi
-  echo "Built $name ($dir)"
+  echo "Built $name ($dir${targets:+: $targets})"
 }
-configure win64 -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release
-configure win32 -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release
-configure native -DCMAKE_BUILD_TYPE=Debug -DSC_SANITIZE=ON -DSC_WINDOWS_BIN="$top/build/win64/bin"
+x64=(-DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release)
+x86=(-DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release)
+case $mode in
+all)
+  build win64 "" "${x64[@]}"
+  build win32 "" "${x86[@]}"
+  build native "" -DCMAKE_BUILD_TYPE=Debug -DSC_SANITIZE=ON -DSC_WINDOWS_BIN="$top/build/win64/bin" \
+    -DSC_WINDOWS32_BIN="$top/build/win32/bin"
+  ;;
+--demo)
+  build win64 "setcontrol nuvor_standin ravolinex_standin" "${x64[@]}"
+  ;;
+--release)
+  build release-x64 setcontrol "${x64[@]}"
+  build release-x86 setcontrol "${x86[@]}"
+  ;;
+esac

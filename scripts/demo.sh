@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The main job: builds everything, lays out a demo tool chain in C:\KVRA of the project's own
+# The main job: builds what the demo runs (the x86_64 setcontrol.exe and the two stand-in
+# programs; no tests, no i686 build), lays out a demo tool chain in C:\KVRA of the project's own
 # Wine prefix (build/demo/prefix), runs setcontrol.exe on it in monitor mode and shows what the
 # run left behind.
 #
@@ -8,7 +9,7 @@
 # answers one pause:  scripts/demo.sh < demo/replies.txt
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/build.sh"
+"$top/scripts/build.sh" --demo
 
 wine=/usr/lib/wine/wine64
 export WINEPREFIX=$top/build/demo/prefix WINEDEBUG=-all

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the deliverable: both Windows builds of setcontrol.exe in Release (build/release-x64,
+# build/release-x86), checks them (stripped, version resource, manifest), and packs
+# dist/setcontrol-VERSION.zip with x64/setcontrol.exe, x86/setcontrol.exe, the operators' guide,
+# the changelog and SHA256SUMS. The zip is the same, byte for byte, for every run on one commit.
+# Its path is the last line of the output.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/build.sh" --release
+
+version=$(cat "$top/build/release-x64/version.txt")
+if [ "$version" != "$(cat "$top/build/release-x86/version.txt")" ]; then
+  echo "The two builds disagree on the version; build them again." >&2
+  exit 1
+fi
+if ! grep -q "^## $version " "$top/CHANGELOG.md"; then
+  echo "CHANGELOG.md has no entry for $version; add one before a release." >&2
+  exit 1
+fi
+/usr/bin/python3 "$top/tests/release/check_exe.py" --version "$version" \
+  x64="$top/build/release-x64/bin/setcontrol.exe" x86="$top/build/release-x86/bin/setcontrol.exe"
+
+zip=$top/dist/setcontrol-$version.zip
+mkdir -p "$top/dist"
+/usr/bin/python3 "$top/scripts/release_zip.py" "$zip" \
+  x64/setcontrol.exe="$top/build/release-x64/bin/setcontrol.exe" \
+  x86/setcontrol.exe="$top/build/release-x86/bin/setcontrol.exe" \
+  operators.md="$top/docs/operators.md" \
+  CHANGELOG.md="$top/CHANGELOG.md"
+echo "$zip"

@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Checks that the operators' guide and the changelog keep up with the program.
+
+usage: check_docs.py SOURCE_DIR VERSION
+
+- docs/operators.md names every run-time error number the program defines (F6100 ...) and
+  quotes its message, names every fatal start-up report (R6008 ...) and quotes its message, and
+  quotes the pause's texts, each exactly as the program writes them;
+- CHANGELOG.md's newest entry is VERSION.
+
+The numbers and texts are read from the sources, wherever they are kept under src/.
+Exit status 0 when all holds, 1 with what is missing.
+"""
+import glob
+import os
+import re
+import sys
+
+# The start-up reports the program can print; the sources may not list fewer.
+START_UP_REPORTS = ["R6008", "R6009", "R6024", "R6026", "R6027"]
+
+C_STRING = r'"((?:[^"\\]|\\.)*)"'
+
+
+def c_text(literal):
+    """A C++ string literal's characters, with the escapes the sources use."""
+    return re.sub(r"\\(.)", lambda m: {"r": "\r", "n": "\n", "t": "\t"}.get(m.group(1), m.group(1)), literal)
+
+
+def one_file(src, name):
+    found = glob.glob(os.path.join(src, "**", name), recursive=True)
+    if len(found) != 1:
+        raise SystemExit(f"expected one {name} under {src}, found {found}")
+    with open(found[0], encoding="utf-8") as f:
+        return f.read(), os.path.dirname(found[0])
+
+
+def run_time_errors(src):
+    """{number: message} of every run-time error number defined in the rte namespace."""
+    header, folder = one_file(src, "error_numbers.h")
+    block = re.search(r"namespace rte \{(.*?)\n\}", header, re.S)
+    if not block:
+        raise SystemExit("no rte namespace in error_numbers.h")
+    names = dict(re.findall(r"constexpr int (\w+) = (\d+);", block.group(1)))
+    if not names:
+        raise SystemExit("no run-time error numbers in the rte namespace")
+    with open(os.path.join(folder, "run_time_error.cpp"), encoding="utf-8") as f:
+        table = dict(re.findall(r"\{rte::(\w+), " + C_STRING + r"\}", f.read()))
+    return {int(n): c_text(table[name]) if name in table else None for name, n in names.items()}
+
+
+def start_up_reports(src):
+    """{"R6008": message, ...} from the start-up report texts in start_up_report.cpp."""
+    code, _ = one_file(src, "start_up_report.cpp")
+    reports = {}
+    for literal in re.findall(r'return ' + C_STRING + ';', code):
+        text = c_text(literal)
+        m = re.fullmatch(r"(R\d{4})\r\n- (.*)\r\n", text, re.S)
+        if m:
+            reports[m.group(1)] = m.group(2)
+    return reports
+
+
+def pause_texts(src):
+    code, _ = one_file(src, "pause_stop.h")
+    texts = [c_text(t) for t in re.findall(r"std::string_view \w+ =\s*" + C_STRING + ";", code)]
+    return [t.removesuffix("\r\n") for t in texts if t.strip()]
+
+
+def main(argv):
+    if len(argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    src_root, version = argv[1], argv[2]
+    src = os.path.join(src_root, "src")
+    with open(os.path.join(src_root, "docs", "operators.md"), encoding="utf-8") as f:
+        guide = f.read()
+    problems = []
+
+    errors = run_time_errors(src)
+    for number, message in sorted(errors.items()):
+        if not re.search(rf"\bF{number}\b", guide):
+            problems.append(f"run-time error F{number} is not named")
+        if message is None:
+            problems.append(f"run-time error F{number} has no message in the program's table")
+        elif message not in guide:
+            problems.append(f"the message of F{number}, {message!r}, is not quoted")
+
+    reports = start_up_reports(src)
+    for name in sorted(set(START_UP_REPORTS) | set(reports)):
+        if name not in reports:
+            problems.append(f"start-up report {name} has no message in the program")
+        if not re.search(rf"\b{name}\b", guide):
+            problems.append(f"start-up report {name} is not named")
+        elif name in reports and reports[name] not in guide:
+            problems.append(f"the message of {name}, {reports[name]!r}, is not quoted")
+
+    texts = pause_texts(src)
+    if len(texts) < 3:
+        problems.append(f"the pause and stop texts were not found in pause_stop.h ({texts})")
+    for text in texts:
+        if text not in guide:
+            problems.append(f"the console text {text!r} is not quoted")
+
+    with open(os.path.join(src_root, "CHANGELOG.md"), encoding="utf-8") as f:
+        entries = re.findall(r"^## \[?([0-9][^\] ]*)", f.read(), re.M)
+    if not entries or entries[0] != version:
+        problems.append(f"CHANGELOG.md's newest entry is {entries[:1]}, not {version}")
+
+    for p in problems:
+        print(p)
+    if not problems:
+        print(f"docs/operators.md names {len(errors)} run-time errors and {len(reports)} start-up reports "
+              f"with their messages and quotes {len(texts)} console texts; CHANGELOG.md starts at {version}")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
