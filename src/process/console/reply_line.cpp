@@ -31,17 +31,30 @@ reply_line read_from_console(char* into, int capacity) {
     return {static_cast<int>(got) - 2, false};
 }
 
-// The next byte of redirected input, or -1 when there is none. End of input and a failed read
-// end the run: the number is a read's, but the report shows the console under the kind of the
-// last record statement, as no read statement is in progress.
+// A failed read of redirected input ends the run: the number is a read's, but the report shows
+// the console under the kind of the last record statement, as no read statement is in progress.
+void fail_reading(recordio::unit_connection& in, const error& e) {
+    int number = recordio::run_time_error_number(e, recordio::statement_kind::read);
+    recordio::raise_run_time_error(error::run_time(number), recordio::last_statement_kind(), &in);
+}
+
+// The next byte of redirected input, or -1 when there is none (only while the units shut down,
+// which no pause does). End of input ends the run like a failed read.
 int next_reply_byte(recordio::unit_connection& in) {
     std::uint8_t byte = 0;
     if (error e = recordio::next_input_byte(in, byte)) {
-        int number = recordio::run_time_error_number(e, recordio::statement_kind::read);
-        recordio::raise_run_time_error(error::run_time(number), recordio::last_statement_kind(), &in);
-        return -1;  // only while the units shut down, which no pause does
+        fail_reading(in, e);
+        return -1;
     }
     return byte;
+}
+
+// Drops the byte after a CR (the LF of CR LF, or whatever stands there). At the very end of the
+// input there is none, and the next read meets the end; a read that fails is a failure here too.
+void drop_byte_after_cr(recordio::unit_connection& in) {
+    std::uint8_t dropped = 0;
+    error e = recordio::next_input_byte(in, dropped);
+    if (e && e.run_time_number != recordio::rte::end_of_file) fail_reading(in, e);
 }
 
 reply_line read_redirected(char* into, int capacity) {
@@ -51,10 +64,7 @@ reply_line read_redirected(char* into, int capacity) {
         int c = next_reply_byte(in);
         if (c == '\n' || c < 0) break;
         if (c == '\r') {
-            // The byte after a CR is dropped (the LF of CR LF, or whatever stands there); at the
-            // very end of the input there is none, and the next read meets the end.
-            std::uint8_t dropped = 0;
-            (void)recordio::next_input_byte(in, dropped);
+            drop_byte_after_cr(in);
             break;
         }
         if (reply.length < capacity)

@@ -20,6 +20,13 @@ std::string_view start_up_message(int n) {
     }
 }
 
+// Descriptor 2's handle; the process's standard error handle when the table does not exist yet
+// or descriptor 2 has no handle.
+os::handle report_handle() {
+    if (descriptor_count() > 2 && descriptor_at(2).handle != os::no_handle) return descriptor_at(2).handle;
+    return os::get_std_handle(os::std_stream::error);
+}
+
 void write_text(os::handle h, std::string_view text) {
     if (h == os::no_handle) return;  // nowhere to report to
     std::uint32_t done = 0;
@@ -29,7 +36,7 @@ void write_text(os::handle h, std::string_view text) {
 }  // namespace
 
 void fatal_start_up_report(int n) {
-    os::handle h = standard_handle(2);
+    os::handle h = report_handle();
     write_text(h, "\r\n");
     write_text(h, "runtime error ");
     write_text(h, start_up_message(n));

@@ -99,6 +99,18 @@ TEST_F(Exit, FatalReportsGoToDescriptorTwoOrTheStandardErrorHandle) {
     EXPECT_EQ(ran, "");
 }
 
+// Descriptor 2 exists but has no handle (its standard handle was there, but GetFileType said
+// nothing of it): the report goes to the process's standard error handle.
+TEST_F(Exit, FatalReportWithDescriptorTwoWithoutAHandleGoesToTheStandardErrorHandle) {
+    fake::os().streams[2].type = os::file_type::unknown;
+    process::init_descriptor_table();
+    ASSERT_EQ(process::descriptor_at(2).handle, os::no_handle);
+    EXPECT_EQ(exit_status_of([] { process::fatal_start_up_report(24); }), 255u);
+    EXPECT_EQ(fake::os().streams[2].output,
+              "\r\nruntime error R6024\r\n- not enough space for _onexit/atexit table\r\n");
+    EXPECT_EQ(fake::count_calls("write_file", fake::std_handle(2)), 3);
+}
+
 TEST_F(Exit, FatalReportWithoutAnyStandardErrorStillEnds) {
     fake::os().std_handle_missing[2] = true;
     EXPECT_EQ(exit_status_of([] { process::fatal_start_up_report(27); }), 255u);

@@ -163,6 +163,24 @@ TEST_F(pause_stop, FailedRedirectedReadEndsTheRun) {
     EXPECT_TRUE(commands.empty());
 }
 
+// The byte after a CR must be read and dropped. When the CR is the last byte of a full read and
+// the read for the byte after it fails (rather than finding the end of the input), the run ends
+// as for any failed read, and the reply is not run.
+TEST_F(pause_stop, AFailedReadOfTheByteAfterACrEndsTheRun) {
+    const std::string reply(128, 'd');
+    start(os::file_type::disk, "x\r\n" + reply + "\r\n", {132});
+    console_record("");
+    fake::inject({"read_file", 2, 6 /* invalid handle */});
+    std::uint32_t status = status_of([] {
+        pause_program();
+        pause_program();
+    });
+    EXPECT_EQ(status, 1u);
+    EXPECT_EQ(err(), "\r\nrun-time error F6500: WRITE(CON)\r\n- read failed\r\n");
+    EXPECT_TRUE(commands.empty());
+    EXPECT_EQ(fake::count_calls("read_file"), 2);
+}
+
 struct console_case {
     const char* name;
     std::vector<std::string> reads;  // what each console read delivers
