@@ -1,6 +1,6 @@
-// operator new for the native test binaries: the standard library's allocations made by the code
-// under test can be made to fail like the fake OS's allocate calls, while the fake's own
-// allocations and the tests' never fail.
+// Allocation failures for the native test binaries: os::allocate calls and the standard library's
+// operator new calls made by the code under test can be made to fail, once or from some call on,
+// while the fake's own allocations and the tests' never fail.
 #include <cstdlib>
 #include <new>
 
@@ -9,21 +9,33 @@
 namespace sc::fake {
 namespace {
 constinit int internal_depth = 0;
-constinit new_faults the_new_faults{};
+constinit allocation_faults the_faults{};
 }  // namespace
-
-new_faults& operator_new_faults() { return the_new_faults; }
 
 internal_scope::internal_scope() { ++internal_depth; }
 internal_scope::~internal_scope() { --internal_depth; }
 
-bool take_new_call() {
-    new_faults& f = the_new_faults;
-    if (internal_depth > 0 || f.calls_left < 0) return false;
-    ++f.calls;
-    if (f.calls_left == 0) return true;
-    --f.calls_left;
-    return false;
+allocation_faults& allocation_faults_state() { return the_faults; }
+
+bool take_allocation(bool by_new) {
+    allocation_faults& f = the_faults;
+    if (by_new && internal_depth > 0) return false;
+    bool fails = false;
+    if (by_new && f.new_calls_left >= 0) {
+        ++f.new_calls;
+        if (f.new_calls_left == 0)
+            fails = true;
+        else
+            --f.new_calls_left;
+    }
+    if (f.fail_at > 0) {
+        ++f.allocations;
+        if (f.allocations == f.fail_at || (f.persistent && f.allocations > f.fail_at)) {
+            f.met = true;
+            fails = true;
+        }
+    }
+    return fails;
 }
 
 }  // namespace sc::fake
@@ -31,14 +43,14 @@ bool take_new_call() {
 namespace {
 
 void* allocate_or_throw(std::size_t bytes) {
-    if (sc::fake::take_new_call()) throw std::bad_alloc();
+    if (sc::fake::take_allocation(true)) throw std::bad_alloc();
     void* p = std::malloc(bytes == 0 ? 1 : bytes);
     if (!p) throw std::bad_alloc();
     return p;
 }
 
 void* allocate_or_null(std::size_t bytes) noexcept {
-    if (sc::fake::take_new_call()) return nullptr;
+    if (sc::fake::take_allocation(true)) return nullptr;
     return std::malloc(bytes == 0 ? 1 : bytes);
 }
 

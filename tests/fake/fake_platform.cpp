@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fake/fake_faults.h"
+
 namespace sc::fake {
 namespace {
 
@@ -38,18 +40,7 @@ const os::handle std_handles[3] = {0x10, 0x14, 0x18};
 void record(const std::string& op, os::handle h = os::no_handle, std::uint32_t count = 0,
             std::string text = {}) {
     the_state.calls.push_back(call{op, h, count, std::move(text)});
-}
-
-// The fault queued for this call of op, if any; counts down the others.
-std::optional<fault> take_fault(const std::string& op) {
-    for (auto it = the_state.faults.begin(); it != the_state.faults.end(); ++it) {
-        if (it->op != op) continue;
-        if (--it->nth > 0) continue;
-        fault f = *it;
-        the_state.faults.erase(it);
-        return f;
-    }
-    return std::nullopt;
+    if (the_state.call_limit > 0 && static_cast<long>(the_state.calls.size()) > the_state.call_limit) throw runaway{};
 }
 
 bool fail(std::uint32_t error) {
@@ -81,7 +72,7 @@ state& os() { return the_state; }
 void reset() {
     const internal_scope scope;
     the_state = state{};
-    operator_new_faults() = {};
+    allocation_faults_state() = {};
     objects.clear();
     next_handle = 0x100;
     for (int i = 0; i < 3; ++i) {
@@ -122,7 +113,6 @@ int count_calls(const std::string& op, os::handle h) {
     }));
 }
 
-void inject(fault f) { the_state.faults.push_back(std::move(f)); }
 
 os::handle std_handle(int which) { return std_handles[which]; }
 
@@ -155,13 +145,19 @@ std::uint32_t get_acp() {
     return fake::os().code_page;
 }
 
-bool is_double_byte_code_page(std::uint32_t) { return !fake::os().lead_bytes.empty(); }
+bool is_double_byte_code_page(std::uint32_t) {
+    const internal_scope scope;
+    record("is_double_byte_code_page");
+    if (auto f = take_fault("is_double_byte_code_page")) return fail(f->error);
+    return !fake::os().lead_bytes.empty();
+}
 
 bool is_lead_byte(std::uint32_t, unsigned char c) { return fake::os().lead_bytes.count(c) != 0; }
 
 const char* get_command_line() {
     const internal_scope scope;
     record("get_command_line");
+    if (auto f = take_fault("get_command_line")) return fail(f->error), nullptr;
     return fake::os().command_line ? fake::os().command_line->c_str() : nullptr;
 }
 
@@ -170,6 +166,7 @@ block_result get_environment_block(char*& block, std::size_t& size) {
     record("get_environment_block");
     block = nullptr;
     size = 0;
+    if (auto f = take_fault("get_environment_block")) return fail(f->error), block_result::missing;
     if (!fake::os().environment) return block_result::missing;
     std::string bytes;
     for (const auto& entry : *fake::os().environment) {
@@ -196,12 +193,14 @@ handle get_std_handle(std_stream which) {
     const internal_scope scope;
     int i = static_cast<int>(which);
     record("get_std_handle", no_handle, static_cast<std::uint32_t>(i));
+    if (auto f = take_fault("get_std_handle")) return fail(f->error), no_handle;
     return fake::os().std_handle_missing[i] ? no_handle : fake::std_handle(i);
 }
 
 file_type get_file_type(handle h) {
     const internal_scope scope;
     record("get_file_type", h);
+    if (auto f = take_fault("get_file_type", h)) return fail(f->error), file_type::unknown;
     auto* o = find_object(h);
     if (!o) return file_type::unknown;
     if (o->kind == object_kind::stream) return fake::os().streams[o->stream_index].type;
@@ -210,6 +209,8 @@ file_type get_file_type(handle h) {
 
 void* allocate(std::size_t bytes) {
     const internal_scope scope;
+    if (auto f = take_fault("allocate")) return fail(f->error), nullptr;
+    if (take_allocation(false)) return nullptr;
     auto& left = fake::os().allocations_left;
     if (left == 0) return nullptr;
     if (left > 0) --left;
@@ -223,7 +224,7 @@ handle create_file(const char* name, std::uint32_t access_bits, creation how) {
     auto& s = fake::os();
     std::string key = normalise(name);
     record("create_file", no_handle, access_bits, name);
-    if (auto f = take_fault("create_file")) return fail(f->error), no_handle;
+    if (auto f = take_fault("create_file", no_handle, name)) return fail(f->error), no_handle;
     if (auto r = s.refusals.find(key); r != s.refusals.end() && (r->second.access_mask & access_bits) != 0)
         return fail(r->second.error), no_handle;
     if (s.folders.count(key)) return fail(error_access_denied), no_handle;  // a folder cannot be opened as a file
@@ -246,6 +247,7 @@ bool read_file(handle h, void* into, std::uint32_t count, std::uint32_t& done) {
     const internal_scope scope;
     record("read_file", h, count);
     done = 0;
+    auto f = take_fault("read_file", h);
     auto* o = find_object(h);
     if (!o) return fail(error_invalid_handle);
     std::string* source = nullptr;
@@ -267,7 +269,6 @@ bool read_file(handle h, void* into, std::uint32_t count, std::uint32_t& done) {
     } else {
         return fail(error_invalid_handle);
     }
-    auto f = take_fault("read_file");
     if (f) limit = std::min(limit, f->done);
     std::size_t available = source->size() > *position ? source->size() - *position : 0;
     done = static_cast<std::uint32_t>(std::min<std::size_t>(limit, available));
@@ -285,10 +286,10 @@ bool write_file(handle h, const void* from, std::uint32_t count, std::uint32_t& 
     const char* bytes = static_cast<const char*>(from);
     record("write_file", h, count, std::string(bytes, count));
     done = 0;
+    auto f = take_fault("write_file", h, std::string(bytes, count));
     auto* o = find_object(h);
     if (!o) return fail(error_invalid_handle);
     std::uint32_t take = count;
-    auto f = take_fault("write_file");
     if (f) take = std::min(count, f->done);
     if (o->kind == object_kind::stream) {
         fake::os().streams[o->stream_index].output.append(bytes, take);
@@ -309,6 +310,7 @@ bool write_file(handle h, const void* from, std::uint32_t count, std::uint32_t& 
 bool close_handle(handle h) {
     const internal_scope scope;
     record("close_handle", h);
+    if (auto f = take_fault("close_handle", h)) return fail(f->error);
     auto* o = find_object(h);
     if (!o) return fail(error_invalid_handle);
     o->open = false;
@@ -318,6 +320,7 @@ bool close_handle(handle h) {
 bool get_file_identity(handle h, file_identity& id) {
     const internal_scope scope;
     record("get_file_identity", h);
+    if (auto f = take_fault("get_file_identity", h)) return fail(f->error);
     auto* o = find_object(h);
     if (!o || o->kind != object_kind::file) return fail(error_invalid_handle);
     id.volume = 0x1234;
@@ -328,6 +331,7 @@ bool get_file_identity(handle h, file_identity& id) {
 bool file_exists(const char* name) {
     const internal_scope scope;
     record("file_exists", no_handle, 0, name);
+    if (auto f = take_fault("file_exists", no_handle, name)) return fail(f->error);
     auto key = normalise(name);
     auto& s = fake::os();
     if (s.files.count(key) || s.folders.count(key)) return true;
@@ -337,6 +341,7 @@ bool file_exists(const char* name) {
 bool delete_file(const char* name) {
     const internal_scope scope;
     record("delete_file", no_handle, 0, name);
+    if (auto f = take_fault("delete_file", no_handle, name)) return fail(f->error);
     auto key = normalise(name);
     auto& s = fake::os();
     if (!s.files.count(key)) return fail(s.folders.count(folder_of(key)) ? error_file_not_found : error_path_not_found);
@@ -349,7 +354,7 @@ bool delete_file(const char* name) {
 bool set_file_pointer(handle h, std::uint32_t offset) {
     const internal_scope scope;
     record("set_file_pointer", h, offset);
-    if (auto f = take_fault("set_file_pointer")) return fail(f->error);
+    if (auto f = take_fault("set_file_pointer", h)) return fail(f->error);
     auto* o = find_object(h);
     if (!o || o->kind != object_kind::file) return fail(error_invalid_handle);
     o->position = offset;
@@ -359,7 +364,7 @@ bool set_file_pointer(handle h, std::uint32_t offset) {
 bool set_end_of_file(handle h) {
     const internal_scope scope;
     record("set_end_of_file", h);
-    if (auto f = take_fault("set_end_of_file")) return fail(f->error);
+    if (auto f = take_fault("set_end_of_file", h)) return fail(f->error);
     auto* o = find_object(h);
     if (!o || o->kind != object_kind::file) return fail(error_invalid_handle);
     if (!(o->access & access_write)) return fail(error_access_denied);
@@ -371,7 +376,8 @@ bool create_process(const process_request& request, process_handles& started) {
     const internal_scope scope;
     auto& s = fake::os();
     record("create_process", no_handle, 0, request.command_line ? request.command_line : "");
-    if (auto f = take_fault("create_process")) return fail(f->error);
+    if (auto f = take_fault("create_process", no_handle, request.command_line ? request.command_line : ""))
+        return fail(f->error);
     std::string key = normalise(request.application ? request.application : "");
     if (s.folders.count(key)) return fail(error_invalid_handle);
     if (!s.files.count(key)) return fail(s.folders.count(folder_of(key)) ? error_file_not_found : error_path_not_found);
@@ -396,12 +402,14 @@ bool create_process(const process_request& request, process_handles& started) {
 bool wait_for_process(handle process) {
     const internal_scope scope;
     record("wait_for_process", process);
+    if (auto f = take_fault("wait_for_process", process)) return fail(f->error);
     return find_object(process) ? true : fail(error_invalid_handle);
 }
 
 bool get_exit_code(handle process, std::uint32_t& code) {
     const internal_scope scope;
     record("get_exit_code", process);
+    if (auto f = take_fault("get_exit_code", process)) return fail(f->error);
     auto* o = find_object(process);
     if (!o || o->kind != object_kind::process) return fail(error_invalid_handle);
     code = o->exit_code;

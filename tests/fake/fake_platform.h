@@ -48,16 +48,39 @@ struct spawned {
 };
 using program = std::function<std::uint32_t(const spawned&)>;
 
-// A failure to inject: the `nth` next call of `op` (1 = the very next) fails with `error`. For
-// reads and writes, `done` bytes are still transferred; with `succeed` set the call reports
-// success (a short write that the OS does not call an error).
+// A failure to inject into the calls of one operation: the `nth` next call of `op` (1 = the very
+// next) fails with `error`; with `persistent`, so does every later call of `op`. For reads and
+// writes, `done` bytes are still transferred; with `succeed` set the call reports success (a
+// short transfer that the OS does not call an error).
 struct fault {
     std::string op;
     int nth = 1;
     std::uint32_t error = 0;
     std::uint32_t done = 0;
     bool succeed = false;
+    bool persistent = false;
 };
+
+// For fault sweeps: the `at`-th call (counted from the reset) of any operation that can fail
+// fails with `error`; with `persistent`, so does every later call of the same operation.
+struct call_fault {
+    long at = 0;  // 0: none
+    bool persistent = false;
+    std::uint32_t error = 5;
+};
+
+// Where an injected failure struck first: the operation, and the handle and the text (a name,
+// or the bytes of a write) of that call.
+struct fault_hit {
+    bool met = false;
+    std::string op;
+    os::handle h = os::no_handle;
+    std::string text;
+};
+
+// Thrown by the fake when a run makes more calls than `call_limit`, so that a run that never
+// ends shows as a failure instead of hanging the test.
+struct runaway {};
 
 struct state {
     std::uint32_t version = 0x23F00206;        // NT family (bit 31 clear)
@@ -85,6 +108,10 @@ struct state {
     std::vector<call> calls;
     std::vector<spawned> started;              // every process started, in order
     std::deque<fault> faults;
+    call_fault sweep;
+    long failable_calls = 0;                   // calls of operations that can fail, so far
+    fault_hit hit;                             // the first failure injected by `faults` or `sweep`
+    long call_limit = 0;                       // 0: none
     long allocations_left = -1;                // os::allocate calls that still succeed; -1: all
 
     std::uint32_t last_error = 0;
@@ -102,6 +129,10 @@ void add_program(const std::string& name, program run);
 bool has_file(const std::string& name);
 std::string file_bytes(const std::string& name);
 int count_calls(const std::string& op, os::handle h = os::no_handle);
+// The operations that can fail: those whose OS call can. The others (GetVersion, GetACP, ...) give
+// an answer whatever happens.
+const std::vector<std::string>& failable_operations();
+// Queues a failure; naming an operation that cannot fail throws std::invalid_argument.
 void inject(fault f);
 os::handle std_handle(int which);  // the handle the fake gives standard stream 0, 1 or 2
 // The handle of the first still-open file handle on this name, no_handle if none.
@@ -116,15 +147,22 @@ struct internal_scope {
     internal_scope(const internal_scope&) = delete;
     internal_scope& operator=(const internal_scope&) = delete;
 };
-// operator new calls made by the code under test (never the fake's own, nor those of the programs
-// it "runs"): how many still succeed (-1: all), and how many were made. Kept apart from the
-// fake's state so that it is valid before any static constructor has run.
-struct new_faults {
-    long calls_left = -1;
-    long calls = 0;
+// Allocations made by the code under test: its os::allocate calls, and its operator new calls
+// (never the fake's own, nor those of the programs it "runs"). Kept apart from the fake's state
+// so that it is valid before any static constructor has run.
+struct allocation_faults {
+    long new_calls_left = -1;  // operator new calls that still succeed; -1: all
+    long new_calls = 0;        // operator new calls counted so far
+    // For fault sweeps: the `fail_at`-th allocation of either kind fails; with `persistent`,
+    // so does every later one.
+    long fail_at = 0;
+    bool persistent = false;
+    long allocations = 0;
+    bool met = false;
 };
-new_faults& operator_new_faults();
-// Whether an operator new call made now belongs to the code under test and must fail; counts it.
-bool take_new_call();
+allocation_faults& allocation_faults_state();
+// Whether an allocation made now must fail; counts it. `by_new`: an operator new call, which
+// counts only outside the fake's own work.
+bool take_allocation(bool by_new);
 
 }  // namespace sc::fake

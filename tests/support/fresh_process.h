@@ -39,8 +39,11 @@ inline std::optional<std::uint32_t> exit_status_of(const std::function<void()>& 
 // While it lives, operator new fails for the code under test after `successes` more calls.
 class failing_new {
 public:
-    explicit failing_new(long successes) { fake::operator_new_faults() = {successes, 0}; }
-    ~failing_new() { fake::operator_new_faults().calls_left = -1; }
+    explicit failing_new(long successes) {
+        fake::allocation_faults_state().new_calls_left = successes;
+        fake::allocation_faults_state().new_calls = 0;
+    }
+    ~failing_new() { fake::allocation_faults_state().new_calls_left = -1; }
     failing_new(const failing_new&) = delete;
     failing_new& operator=(const failing_new&) = delete;
 };

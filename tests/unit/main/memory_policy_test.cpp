@@ -72,7 +72,7 @@ TEST_F(memory_policy, RecordStatementsEndIn6700AndNeedNoOperatorNew) {
         testing::failing_new none_left(0);
         record_statements();
     }
-    EXPECT_EQ(fake::operator_new_faults().calls, 0);
+    EXPECT_EQ(fake::allocation_faults_state().new_calls, 0);
     EXPECT_EQ(fake::file_bytes("C:\\KVRA\\FLAG1.TXT"), " OK\r\n");
     EXPECT_EQ(fake::os().streams[1].output, "SET           3");
 

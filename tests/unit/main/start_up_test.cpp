@@ -90,7 +90,7 @@ TEST_F(start_up_test, NeedsNoMemoryFromOperatorNew) {
         status = status_of_start_up();
     }
     EXPECT_EQ(status, no_exit);
-    EXPECT_EQ(fake::operator_new_faults().calls, 0);
+    EXPECT_EQ(fake::allocation_faults_state().new_calls, 0);
     EXPECT_EQ(err(), "");
 }
 
