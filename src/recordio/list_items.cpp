@@ -4,31 +4,26 @@
 #include <cstring>
 
 namespace sc::recordio {
-namespace {
 
-// Room for at least `needed` values where `buffer` holds `used` of `capacity`: the buffer
-// doubles (from 8) and keeps what it held. False, with the buffer unchanged, when no memory.
-template <class T, class Count>
-bool make_room(process::os_buffer<T>& buffer, Count used, Count& capacity, Count needed) {
-    if (needed <= capacity) return true;
-    Count larger = std::max<Count>(std::max<Count>(8, capacity * 2), needed);
-    process::os_buffer<T> grown = process::allocate_buffer<T>(static_cast<std::size_t>(larger));
+template <class T, std::size_t N>
+bool list_items::storage<T, N>::make_room(std::size_t used, std::size_t needed) {
+    if (needed <= capacity_) return true;
+    std::size_t larger = std::max(capacity_ * 2, needed);
+    process::os_buffer<T> grown = process::allocate_buffer<T>(larger);
     if (!grown) return false;
-    if (used > 0) std::memcpy(grown.get(), buffer.get(), sizeof(T) * static_cast<std::size_t>(used));
-    buffer = std::move(grown);
-    capacity = larger;
+    if (used > 0) std::memcpy(grown.get(), data(), sizeof(T) * used);
+    grown_ = std::move(grown);
+    capacity_ = larger;
     return true;
 }
 
-}  // namespace
-
 bool list_items::add(entry e, const char* text) {
-    if (!make_room(entries_, count_, capacity_, count_ + 1)) return false;
-    if (!make_room(text_, text_size_, text_capacity_, text_size_ + e.text_length)) return false;
-    if (e.text_length > 0) std::memcpy(text_.get() + text_size_, text, e.text_length);
+    if (!entries_.make_room(count_, count_ + 1)) return false;
+    if (!text_.make_room(text_size_, text_size_ + e.text_length)) return false;
+    if (e.text_length > 0) std::memcpy(text_.data() + text_size_, text, e.text_length);
     e.text_at = text_size_;
     text_size_ += e.text_length;
-    entries_[static_cast<std::size_t>(count_++)] = e;
+    entries_.data()[count_++] = e;
     return true;
 }
 
@@ -40,10 +35,9 @@ bool list_items::add_text(const char* text, std::int32_t length) {
 bool list_items::add_integer(std::int32_t value) { return add({false, value, 0, 0}, nullptr); }
 
 list_items::item list_items::at(int i) const {
-    const entry& e = entries_[static_cast<std::size_t>(i)];
+    const entry& e = entries_.data()[i];
     if (!e.is_text) return {false, {}, e.value};
-    if (e.text_length == 0) return {true, {}, 0};
-    return {true, std::string_view(text_.get() + e.text_at, e.text_length), 0};
+    return {true, std::string_view(text_.data() + e.text_at, e.text_length), 0};
 }
 
 }  // namespace sc::recordio

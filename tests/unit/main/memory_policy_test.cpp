@@ -76,8 +76,9 @@ TEST_F(memory_policy, RecordStatementsEndIn6700AndNeedNoOperatorNew) {
     EXPECT_EQ(fake::file_bytes("C:\\KVRA\\FLAG1.TXT"), " OK\r\n");
     EXPECT_EQ(fake::os().streams[1].output, "SET           3");
 
-    // The statements take eight allocations: each unit's connection and buffer, and each write
-    // statement's item queue and text copies. Each one failing in turn ends the run the same way.
+    // The statements take four allocations: each unit's connection and its buffer (the items of
+    // these short write statements fit in the statement itself). Each one failing in turn ends
+    // the run the same way.
     int ended = 0;
     for (long left = 0;; ++left) {
         SCOPED_TRACE(left);
@@ -89,7 +90,17 @@ TEST_F(memory_policy, RecordStatementsEndIn6700AndNeedNoOperatorNew) {
         EXPECT_EQ(*status, 1u);
         EXPECT_EQ(err(), no_memory_report);
     }
-    EXPECT_EQ(ended, 8);
+    EXPECT_EQ(ended, 4);
+
+    // A statement of many items grows into allocated memory; without it, the same end.
+    start();
+    fake::os().allocations_left = 0;
+    auto status = testing::exit_status_of([] {
+        recordio::list_write_begin(recordio::console_output_unit);
+        for (int i = 0; i < 20; ++i) recordio::list_write_int32(i);
+    });
+    EXPECT_EQ(status, 1u);
+    EXPECT_EQ(err(), no_memory_report);
 }
 
 // The program runner: no memory for its working strings or vector gives 0 with error code 12 and
