@@ -17,6 +17,16 @@ process::error end_console_line(unit_connection& c) {
     return c.pending_line_end() ? write_bytes(c, line_end, sizeof line_end) : process::error{};
 }
 
+// At exit, after the last flush of a slot failed: a file that this run created and that never got
+// a byte is removed, so that a failed run leaves no empty file behind (an empty marker would say
+// the run reached its end). A file with data keeps what reached it.
+void remove_if_created_empty(int slot) {
+    unit_connection* c = units().slots[slot].connection;
+    if (!c->created || c->file_position != 0) return;
+    if (os::handle h = handle_of(*c); h != os::no_handle) os::close_handle(h);
+    os::delete_file(c->name);
+}
+
 }  // namespace
 
 process::error close_slot(int slot) {
@@ -57,7 +67,10 @@ void close_all_units() {
     for (int slot = 0; slot < unit_slots; ++slot) {
         unit_connection* c = t.slots[slot].connection;
         if (!c) continue;
-        if (process::error e = close_slot(slot)) return raise_run_time_error(e, statement_kind::close, c);
+        if (process::error e = close_slot(slot)) {
+            raise_run_time_error(e, statement_kind::close, c);
+            return remove_if_created_empty(slot);
+        }
     }
     if (!t.consoles_ready) return;
     unit_connection& c = console_output();

@@ -135,7 +135,10 @@ error connect(int u, std::string_view name, open_status status) {
     }
     process::descriptor_at(c->descriptor).handle = h;
     // A file just created is empty: it can be written with no cut first.
-    if (how == os::creation::create_new) c->flags |= flag_writing;
+    if (how == os::creation::create_new) {
+        c->created = true;
+        c->flags |= flag_writing;
+    }
     units().slots[slot] = unit_slot{u, c};
     return {};
 }

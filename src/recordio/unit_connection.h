@@ -52,6 +52,7 @@ struct unit_connection {
     int last_error_number = 0;                    // the run-time error last raised on it
     bool line_closed = false;  // console only: a close has ended the console line
     disposition close_disposition = disposition::keep;
+    bool created = false;  // the open created the file
     // The last block read filled the buffer without ending in LF: if the input ends right
     // there, that line still ends (see fill_buffer).
     bool block_ends_mid_line = false;

@@ -44,7 +44,10 @@ std::optional<fault> take_fault(const std::string& op, os::handle h, const std::
         if (!it->persistent) s.faults.erase(it);
         break;
     }
-    if (taken && !s.hit.met) s.hit = fault_hit{true, op, h, text};
+    if (taken) {
+        s.failures.push_back(fault_hit{true, op, h, text});
+        if (!s.hit.met) s.hit = s.failures.back();
+    }
     return taken;
 }
 

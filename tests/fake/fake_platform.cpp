@@ -116,6 +116,11 @@ int count_calls(const std::string& op, os::handle h) {
 
 os::handle std_handle(int which) { return std_handles[which]; }
 
+std::string name_of_handle(os::handle h) {
+    auto it = objects.find(h);
+    return it != objects.end() && it->second.kind == object_kind::file ? it->second.name : std::string{};
+}
+
 os::handle open_handle_of(const std::string& name) {
     auto key = normalise(name);
     for (auto& [h, o] : objects)

@@ -111,6 +111,7 @@ struct state {
     call_fault sweep;
     long failable_calls = 0;                   // calls of operations that can fail, so far
     fault_hit hit;                             // the first failure injected by `faults` or `sweep`
+    std::vector<fault_hit> failures;           // every failure injected, in order
     long call_limit = 0;                       // 0: none
     long allocations_left = -1;                // os::allocate calls that still succeed; -1: all
 
@@ -135,6 +136,8 @@ const std::vector<std::string>& failable_operations();
 // Queues a failure; naming an operation that cannot fail throws std::invalid_argument.
 void inject(fault f);
 os::handle std_handle(int which);  // the handle the fake gives standard stream 0, 1 or 2
+// The normalised name of the file a handle was opened on (open or closed since), or "".
+std::string name_of_handle(os::handle h);
 // The handle of the first still-open file handle on this name, no_handle if none.
 os::handle open_handle_of(const std::string& name);
 // An exception that nothing handles: calls the installed exception exit, if any.

@@ -1,0 +1,272 @@
+// Fault sweeps: whole runs of the controller on the fake OS, with the n-th OS call failing (once,
+// or from then on for that operation), and again with the n-th allocation failing, for n from 1
+// until a run no longer meets the fault. Every faulted run must end cleanly:
+//   - through the process's own ways out, with a status a failure may have (0, 1, 255, -1);
+//   - with status 1 or 255, standard error holds only whole, well-formed reports;
+//   - the marker is absent or exactly " OK" CR LF (unless one of its own writes failed);
+//   - no child is started with a command line other than one the run means to give;
+//   - within a bound on OS calls (the fake stops a run that goes on without end).
+// Each sweep prints "fault sweep NAME: P fault points, C ended cleanly".
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <new>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fake/fake_platform.h"
+#include "main/start_up.h"
+#include "process/runtime/exit.h"
+#include "process/runtime/version_code_page.h"
+#include "setcontrol/set_control_sequence.h"
+#include "support/fresh_process.h"
+#include "support/reports.h"
+
+namespace sc {
+namespace {
+
+const std::string shell = "C:\\WIN\\CMD.EXE";
+const std::string nuvor = "C:\\KVRA\\NUVOR.EXE";
+const std::string final_program = "C:\\KVRA\\ravolinex.exe";
+const std::string marker = "C:\\KVRA\\FLAG1.TXT";
+constexpr std::uint32_t sweep_error = 5;  // access denied: the commonest refusal
+constexpr long call_limit = 20000;        // far above any run's own calls
+
+struct scenario {
+    const char* name;
+    std::string control;  // the control file, or empty for start-up alone
+    std::string replies;  // standard input, redirected from a file
+    bool marker_before = false;
+    bool start_up_only = false;
+    std::vector<std::string> commands;  // the commands the run may give the interpreter
+};
+
+void PrintTo(const scenario& s, std::ostream* out) { *out << s.name; }
+
+// The commands of sets 1 and 2, and the one reply that runs a command.
+std::vector<std::string> two_set_commands() {
+    std::vector<std::string> c;
+    for (const char* k : {"1", "2"}) {
+        c.push_back(std::string("copy c:\\KVRA\\FSM") + k + ".TXT  c:\\KVRA\\FSM.TXT");
+        c.push_back(std::string("copy c:\\KVRA\\D") + k + ".TXT  c:\\KVRA\\disc-line.dat");
+        c.push_back(std::string("copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut") + k + ".txt");
+    }
+    c.push_back("dir");
+    return c;
+}
+
+// Empty replies for the pauses a failed calculation adds.
+const std::string spare_replies = "\r\n\r\n\r\n\r\n\r\n\r\n";
+
+const scenario scenarios[] = {
+    {"quiet two-set run", "2 0\r\n", spare_replies, false, false, two_set_commands()},
+    {"monitor two-set run", "2 1\r\n", "\r\ndir\r\n\r\n" + spare_replies, false, false, two_set_commands()},
+    {"marker left from before", "2 0\r\n", spare_replies, true, false, two_set_commands()},
+    {"start-up alone", "", "", false, true, {}},
+};
+
+// The machine of a scenario: an interpreter that carries out copies, the two programs, the set
+// files, the control file and the replies.
+void lay_out(const scenario& s) {
+    testing::reset_everything();
+    fake::add_folder("C:\\WIN");
+    fake::os().environment = std::vector<std::string>{"COMSPEC=" + shell, "PATH=C:\\WIN"};
+    fake::add_program(shell, [](const fake::spawned& child) {
+        std::istringstream words(child.command_line);
+        std::string self, slash_c, verb, from, to;
+        words >> self >> slash_c >> verb >> from >> to;
+        if (verb != "copy" || !fake::has_file(from)) return 1u;
+        fake::add_file(to, fake::file_bytes(from));
+        return 0u;
+    });
+    fake::add_program(nuvor, [](const fake::spawned&) {
+        fake::add_file("C:\\KVRA\\DaridOut.txt", "result");
+        return 0u;
+    });
+    fake::add_program(final_program, [](const fake::spawned&) { return 0u; });
+    for (const char* k : {"1", "2"}) {
+        fake::add_file(std::string("C:\\KVRA\\FSM") + k + ".TXT", "set");
+        fake::add_file(std::string("C:\\KVRA\\D") + k + ".TXT", "line");
+    }
+    if (!s.control.empty()) fake::add_file("C:\\KVRA\\CONTROL.TXT", s.control);
+    if (s.marker_before) fake::add_file(marker, " OK\r\n");
+    fake::os().streams[0].input = s.replies;
+    fake::os().call_limit = call_limit;
+}
+
+struct outcome {
+    bool ended = false;        // the process ended through exit_process
+    std::uint32_t status = 0;
+    std::string escaped;       // what came out of the run instead, if anything
+};
+
+// The run as the entry makes it: the version record, start-up, the sequence.
+outcome run(const scenario& s) {
+    outcome o;
+    try {
+        process::init_version_record();
+        entry::start_up();
+        if (s.start_up_only) process::end_process(0);
+        setcontrol::set_control_sequence();
+    } catch (const fake::process_exit& e) {
+        o.ended = true;
+        o.status = e.status;
+    } catch (const fake::runaway&) {
+        o.escaped = "more than " + std::to_string(call_limit) + " OS calls";
+    } catch (const std::bad_alloc&) {
+        o.escaped = "std::bad_alloc";
+    }
+    return o;
+}
+
+// Standard error split into whole reports of the kind the status allows; false when anything is
+// left over or a report is not one the program has.
+bool only_whole_reports(const std::string& err, std::uint32_t status, std::string& why) {
+    static const std::regex run_time(
+        "\r\nrun-time error F(\\d{4})(?:: (?:OPEN|READ|WRITE|CLOSE)\\([^)\r\n]*\\)\r\n- |\r\n- )([^\r\n]*)\r\n");
+    static const std::map<std::string, std::string> start_up = {
+        {"R6008", "not enough space for arguments"},
+        {"R6009", "not enough space for environment"},
+        {"R6024", "not enough space for _onexit/atexit table"},
+        {"R6026", "not enough space for stdio initialization"},
+        {"R6027", "not enough space for lowio initialization"},
+    };
+    static const std::regex start_up_report("\r\nruntime error (R\\d{4})\r\n- ([^\r\n]*)\r\n");
+    std::smatch m;
+    std::string rest = err;
+    int reports = 0;
+    while (!rest.empty()) {
+        if (status == 1 && std::regex_search(rest, m, run_time, std::regex_constants::match_continuous)) {
+            auto expected = testing::expected_messages.find(std::stoi(m[1].str()));
+            if (expected == testing::expected_messages.end() || expected->second != m[2].str()) {
+                why = "an unknown report: " + m[0].str();
+                return false;
+            }
+        } else if (status == 255 && std::regex_search(rest, m, start_up_report, std::regex_constants::match_continuous)) {
+            auto expected = start_up.find(m[1].str());
+            if (expected == start_up.end() || expected->second != m[2].str()) {
+                why = "an unknown start-up report: " + m[0].str();
+                return false;
+            }
+        } else {
+            why = "bytes that are no whole report: " + rest;
+            return false;
+        }
+        rest = m.suffix().str();
+        ++reports;
+    }
+    if (status == 255 && reports > 1) {
+        why = "more than one start-up report";
+        return false;
+    }
+    return true;
+}
+
+bool some_failed_write_went_to(const std::function<bool(const fake::fault_hit&)>& which) {
+    for (const fake::fault_hit& f : fake::os().failures)
+        if (f.op == "write_file" && which(f)) return true;
+    return false;
+}
+
+// The checks of one faulted run; empty when it ended cleanly.
+std::string check(const scenario& s, const outcome& o) {
+    if (!o.ended) return "the run did not end through the process's ways out: " + o.escaped;
+    const std::set<std::uint32_t> allowed = {0u, 1u, 255u, 0xFFFFFFFFu};
+    if (!allowed.count(o.status)) return "exit status " + std::to_string(o.status);
+
+    const std::string& err = fake::os().streams[2].output;
+    bool report_write_failed =
+        some_failed_write_went_to([](const fake::fault_hit& f) { return f.h == fake::std_handle(2); });
+    std::string why;
+    if (o.status == 0 && !err.empty()) return "status 0 with standard error: " + err;
+    if ((o.status == 1 || o.status == 255) && !report_write_failed && !only_whole_reports(err, o.status, why))
+        return why;
+
+    bool marker_write_failed = some_failed_write_went_to(
+        [](const fake::fault_hit& f) { return fake::name_of_handle(f.h) == fake::normalise(marker); });
+    if (fake::has_file(marker) && !marker_write_failed && fake::file_bytes(marker) != " OK\r\n")
+        return "the marker holds \"" + fake::file_bytes(marker) + "\"";
+
+    std::set<std::string> lines = {nuvor, nuvor + " -s", final_program};
+    for (const std::string& c : s.commands) {
+        lines.insert(shell + " /c " + c);
+        lines.insert("cmd.exe /c " + c);  // the fallback interpreter, found on PATH
+    }
+    for (const fake::spawned& child : fake::os().started)
+        if (!lines.count(child.command_line)) return "a child started with \"" + child.command_line + "\"";
+    return {};
+}
+
+enum class fault_kind { os_call, allocation };
+
+struct sweep_figures {
+    int points = 0;
+    int clean = 0;
+};
+
+// Fails the n-th OS call or allocation, for n from 1 until a run no longer meets the fault.
+void sweep(const scenario& s, fault_kind kind, bool persistent, sweep_figures& figures) {
+    for (long n = 1;; ++n) {
+        lay_out(s);
+        if (kind == fault_kind::os_call) {
+            fake::os().sweep = {n, persistent, sweep_error};
+        } else {
+            fake::allocation_faults_state().fail_at = n;
+            fake::allocation_faults_state().persistent = persistent;
+        }
+        outcome o = run(s);
+        bool met = kind == fault_kind::os_call ? fake::os().hit.met : fake::allocation_faults_state().met;
+        fake::allocation_faults_state() = {};  // the checks below allocate freely
+        if (!met) {
+            // The first run past the last fault point: the run as it goes without failures.
+            EXPECT_TRUE(o.ended && o.status == (s.marker_before ? 1u : 0u))
+                << s.name << ": the run without a fault ended with " << o.status << o.escaped;
+            return;
+        }
+        ++figures.points;
+        std::string problem = check(s, o);
+        if (problem.empty()) {
+            ++figures.clean;
+        } else {
+            ADD_FAILURE() << s.name << ", " << (kind == fault_kind::os_call ? "OS call " : "allocation ") << n
+                          << (persistent ? " and later ones" : " alone") << " failing ("
+                          << fake::os().hit.op << "): " << problem;
+        }
+        if (n > call_limit) {
+            ADD_FAILURE() << s.name << ": the sweep does not end";
+            return;
+        }
+    }
+}
+
+class fault_sweep : public ::testing::TestWithParam<scenario> {
+protected:
+    void TearDown() override { testing::reset_everything(); }
+};
+
+TEST_P(fault_sweep, EveryFaultedRunEndsCleanly) {
+    const scenario& s = GetParam();
+    sweep_figures figures;
+    for (fault_kind kind : {fault_kind::os_call, fault_kind::allocation})
+        for (bool persistent : {false, true}) sweep(s, kind, persistent, figures);
+    std::printf("fault sweep %s: %d fault points, %d ended cleanly\n", s.name, figures.points, figures.clean);
+    EXPECT_GT(figures.points, 0);
+    EXPECT_EQ(figures.clean, figures.points);
+}
+
+std::string test_name(const ::testing::TestParamInfo<scenario>& info) {
+    std::string name;
+    for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, fault_sweep, ::testing::ValuesIn(scenarios), test_name);
+
+}  // namespace
+}  // namespace sc
