@@ -1,6 +1,7 @@
 #include "process/handover_block.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace sc::process {
 namespace {
@@ -30,10 +31,19 @@ std::vector<handover_entry> read_handover_block(const std::uint8_t* data, std::s
         entries[i].flags = data[4 + i];
         std::uint64_t raw = read_little(data + handles_at + i * width, width);
         // A 4-byte handle is sign-extended, so -1 stays "no handle".
-        entries[i].handle = width == 4 ? static_cast<os::handle>(static_cast<std::int32_t>(raw))
-                                       : static_cast<os::handle>(raw);
+        std::int64_t value = width == 4 ? static_cast<std::int32_t>(raw) : static_cast<std::int64_t>(raw);
+        // A value wider than this process's handles cannot name one of them.
+        entries[i].handle = std::in_range<os::handle>(value) ? static_cast<os::handle>(value) : os::no_handle;
     }
     return entries;
+}
+
+int handover_block_width(const std::uint8_t* data, std::size_t size) {
+    if (!data || size < 4) return native_handle_width;
+    const std::uint64_t count = read_little(data, 4);
+    if (size == 4 + 5 * count) return 4;
+    if (size == 4 + 9 * count) return 8;
+    return native_handle_width;
 }
 
 std::vector<std::uint8_t> write_handover_block(const std::vector<descriptor>& table, int width) {

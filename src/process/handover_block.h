@@ -1,6 +1,6 @@
 // The hand-over block: how a parent tells its child which descriptors it passes on. Little-endian,
-// no alignment: a 32-bit count N, N flag bytes, then N OS handles of `width` bytes each (4 on a
-// 32-bit platform, 8 on a 64-bit one: a handle travels at its own size).
+// no alignment: a 32-bit count N, N flag bytes, then N OS handles of `width` bytes each: 4 for a
+// 32-bit child, 8 for a 64-bit one, since each child reads the block at its own handle width.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +22,11 @@ struct handover_entry {
 // `size` bytes is read, the count is capped at the descriptor limit, and only entries whose flag
 // byte and handle both lie inside the block are returned.
 std::vector<handover_entry> read_handover_block(const std::uint8_t* data, std::size_t size, int width);
+
+// The handle width a parent's block was written at, told by its size: 4 + 5·N bytes (N its count)
+// hold 4-byte handles, 4 + 9·N bytes 8-byte ones; any other size is read at this process's own
+// width, taking only the entries that fit whole.
+int handover_block_width(const std::uint8_t* data, std::size_t size);
 
 // The block describing descriptors 0 to N-1 of `table`, N being one more than the highest
 // descriptor with a non-zero flag byte.
