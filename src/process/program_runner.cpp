@@ -11,6 +11,7 @@
 #include "process/handover_block.h"
 #include "process/process_state.h"
 #include "process/program_lookup.h"
+#include "process/program_width.h"
 #include "process/text_string.h"
 
 namespace sc::process {
@@ -29,12 +30,12 @@ bool exists_on_disk(const std::string& name, std::uint32_t& error) {
     return false;
 }
 
-// The descriptor table as the child is told of it.
-std::vector<std::uint8_t> block_for_child() {
+// The descriptor table as the child is told of it, at the child's handle width.
+std::vector<std::uint8_t> block_for_child(const std::string& application) {
     std::vector<descriptor> table;
     table.reserve(static_cast<std::size_t>(descriptor_count()));
     for (int fd = 0; fd < descriptor_count(); ++fd) table.push_back(descriptor_at(fd));
-    return write_handover_block(table, native_handle_width);
+    return write_handover_block(table, handle_width_for_program(application));
 }
 
 spawn_outcome fail_with(std::uint32_t os_error) {
@@ -46,7 +47,7 @@ spawn_outcome fail_with(std::uint32_t os_error) {
 spawn_outcome create_and_wait(const std::string& application, char* command_line) {
     os::process_handles child;
     {
-        std::vector<std::uint8_t> block = block_for_child();  // lives just around the creation
+        std::vector<std::uint8_t> block = block_for_child(application);  // lives just around the creation
         os::process_request request;
         request.application = application.c_str();
         request.command_line = command_line;
