@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the three configurations: the Windows product and tools (x86_64), the i686 product
-# (compiled and linked only), and the native logic with its tests. Build folders: build/<name>;
+# Builds the three configurations: the Windows product and tools (x86_64), the same for i686
+# (its programs run in the i686 tests, through emulation), and the native logic with its tests. Build folders: build/<name>;
 # each build's output goes to build/<name>.log and is shown only when the build fails.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,4 +18,5 @@ configure() {  # folder, extra cmake arguments...
 }
 configure win64 -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release
 configure win32 -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release
-configure native -DCMAKE_BUILD_TYPE=Debug -DSC_SANITIZE=ON -DSC_WINDOWS_BIN="$top/build/win64/bin"
+configure native -DCMAKE_BUILD_TYPE=Debug -DSC_SANITIZE=ON -DSC_WINDOWS_BIN="$top/build/win64/bin" \
+  -DSC_WINDOWS_BIN32="$top/build/win32/bin"
