@@ -183,8 +183,17 @@ Per-set time for 1 to 10 sets (median of {max(3, rounds // 2)} rounds each):
 |---|---|---|---|
 """ + "".join(f"| {n} | {per_set['controller'][n - 1] * 1000:.0f} ms | {per_set['limit'][n - 1] * 1000:.0f} ms | "
               f"{per_set['batch'][n - 1] * 1000:.0f} ms |\n" for n in range(1, 11))
-    with open(os.path.join(top, "bench", "README.md"), "w") as f:
-        f.write(report)
+    # Figures measured apart from this script (the section from "## Measured apart" on) are kept.
+    readme = os.path.join(top, "bench", "README.md")
+    kept = ""
+    if os.path.exists(readme):
+        with open(readme) as f:
+            text = f.read()
+        at = text.find("\n## Measured apart")
+        if at >= 0:
+            kept = text[at:]
+    with open(readme, "w") as f:
+        f.write(report + kept)
     print(report)
     subprocess.run(["wineserver", "-k"], env=env)
 

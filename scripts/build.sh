@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the project. Build folders: build/<name>; each build's output goes to build/<name>.log
 # and is shown only when the build fails.
-#   scripts/build.sh            the three configurations: the Windows product and tools (x86_64),
-#                               the i686 product, and the native logic with its tests
+#   scripts/build.sh            the three configurations: the Windows product and tools for x86_64
+#                               and for i686 (its programs run in the i686 tests, through
+#                               emulation), and the native logic with its tests
 #   scripts/build.sh --demo     only what the demo runs: the x86_64 product and the two stand-in
 #                               programs (no tests, no i686 build)
 #   scripts/build.sh --release  only the product, for both Windows builds, in build/release-x64

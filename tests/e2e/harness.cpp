@@ -39,7 +39,14 @@ constexpr const char* wine64 = "/usr/lib/wine/wine64";
 constexpr const char* run_folder = "SC-E2E";  // C:\SC-E2E: the launcher's control and result files
 constexpr const char* sync_line = "SC-E2E-SYNC";  // typed first, read by the launcher (launcher.cpp)
 
-fs::path bin_dir() { return fs::path(SC_WINDOWS_BIN); }
+fs::path bin_dir(build from = build::win64) {
+#ifdef SC_WINDOWS32_BIN
+    if (from == build::win32) return fs::path(SC_WINDOWS32_BIN);
+#else
+    if (from == build::win32) throw harness_error("the win32 bin folder is not configured (SC_WINDOWS32_BIN)");
+#endif
+    return fs::path(SC_WINDOWS_BIN);
+}
 
 fs::path run_dir() { return drive_c() / run_folder; }
 
@@ -51,10 +58,9 @@ std::string upper(std::string s) {
     return s;
 }
 
-std::string built(std::string_view name) {
-    fs::path p = bin_dir() / (std::string(name) + ".exe");
-    if (!fs::exists(p))
-        throw harness_error("not built: " + p.string() + " (build the win64 configuration: scripts/build.sh)");
+std::string built(std::string_view name, build from) {
+    fs::path p = bin_dir(from) / (std::string(name) + ".exe");
+    if (!fs::exists(p)) throw harness_error("not built: " + p.string() + " (build the Windows configurations: scripts/build.sh)");
     return windows_path(p);
 }
 
@@ -188,6 +194,7 @@ attempt_end run_once(const spec& s, result& r, bool last_attempt) {
     for (const held_file& h : s.hold) field(h.sharing == share::read ? "hold_read" : "hold_none", h.path);
     field("timeout_ms", std::to_string(s.timeout.count()));
     field("result", win_run("RESULT"));
+    field("handles", win_run("HANDLES"));
     write_file(dir / "CONTROL", control);
 
     // Everything the child needs is prepared before fork: only async-signal-safe calls follow it.
@@ -304,6 +311,9 @@ attempt_end run_once(const spec& s, result& r, bool last_attempt) {
     r.err = file_exists(dir / "STDERR") ? read_file(dir / "STDERR") : std::string();
     if (outcome.rfind("exit ", 0) == 0) {
         r.exit_code = static_cast<std::uint32_t>(std::stoull(outcome.substr(5)));
+        std::istringstream handles(read_file(dir / "HANDLES"));
+        for (std::int64_t& h : r.std_handles) handles >> h;
+        if (!handles) throw harness_error("the launcher's handles file is malformed");
         return attempt_end::done;
     }
     if (outcome == "timeout") {
@@ -352,6 +362,15 @@ std::string windows_path(const fs::path& linux_path) {
     return out;
 }
 
+std::optional<std::string> i686_unavailable() {
+    // The fixture leaves this file, holding the reason, only when 32-bit programs cannot run.
+    fs::path why = prefix().string() + ".no-i686";
+    if (!fs::exists(why)) return std::nullopt;
+    std::string text = read_file(why);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
 // ---- Files ----------------------------------------------------------------------------------
 
 void clear_kvra() {
@@ -397,12 +416,12 @@ std::vector<std::string> list_kvra() {
 
 // ---- Programs -------------------------------------------------------------------------------
 
-std::string tool(std::string_view name) { return built(name); }
+std::string tool(std::string_view name, build from) { return built(name, from); }
 
-std::string setcontrol() { return built("setcontrol"); }
+std::string setcontrol(build from) { return built("setcontrol", from); }
 
-std::string install_tool(std::string_view name, std::string_view windows_path) {
-    fs::path from = bin_dir() / (std::string(name) + ".exe");
+std::string install_tool(std::string_view name, std::string_view windows_path, build build_from) {
+    fs::path from = bin_dir(build_from) / (std::string(name) + ".exe");
     if (!fs::exists(from)) throw harness_error("not built: " + from.string());
     fs::path to = host_path(windows_path);
     fs::create_directories(to.parent_path());

@@ -1,7 +1,8 @@
 // End-to-end test harness: runs Windows programs of the win64 build under Wine.
 //
 // Every e2e test shares one private Wine prefix, <native build>/wineprefix, made and served by the
-// ctest fixture (tests/e2e/wine_fixture.sh). A test typically does:
+// ctest fixture (tests/e2e/wine_fixture.sh), which also sets up the emulation that 32-bit programs
+// need here (tests/e2e/emulation.sh). A test typically does:
 //
 //     sc::e2e::clear_kvra();
 //     sc::e2e::write_kvra("IN.DAT", "abc\r\n");
@@ -86,15 +87,23 @@ std::string read_kvra(std::string_view name);
 // byte value ("A.DAT", "SUB\\B.DAT"). Folders themselves are not listed.
 std::vector<std::string> list_kvra();
 
-// ---- Programs of the win64 build -----------------------------------------------------------
+// ---- Programs of the Windows builds ---------------------------------------------------------
+
+// The build a program comes from: the 64-bit one (win64, the default) or the 32-bit one (win32,
+// whose programs run here only through emulation: see i686_unavailable()).
+enum class build { win64, win32 };
 
 // Windows path ("Z:\...\build\win64\bin\<name>.exe") of a tool built from tests/tools/<name>.cpp.
-std::string tool(std::string_view name);
-// Windows path of setcontrol.exe in the win64 bin folder.
-std::string setcontrol();
+std::string tool(std::string_view name, build from = build::win64);
+// Windows path of setcontrol.exe in that build's bin folder.
+std::string setcontrol(build from = build::win64);
 // Copies tool <name> to `windows_path` (e.g. "C:\\KVRA\\NUVOR.EXE") so it stands in for a
 // program; makes missing folders. Returns `windows_path`.
-std::string install_tool(std::string_view name, std::string_view windows_path);
+std::string install_tool(std::string_view name, std::string_view windows_path, build from = build::win64);
+
+// Why 32-bit Windows programs cannot run in the prefix, as the fixture found when it set it up
+// (tests/e2e/emulation.sh); nothing when they can.
+std::optional<std::string> i686_unavailable();
 
 // ---- Running ------------------------------------------------------------------------------
 
@@ -152,6 +161,9 @@ struct result {
     std::string out, err;          // exact bytes the program wrote to standard output and error
     std::uint32_t exit_code = 0;   // full GetExitCodeProcess value
     bool timed_out = false;        // only when !spec::timeout_is_error
+    // The standard handles the launcher gave the program (input, output, error; 0 for none): the
+    // values the program finds them under.
+    std::int64_t std_handles[3] = {};
 };
 
 // Runs the program as described and waits for it. Does not clear C:\KVRA.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The e2e tests' Wine prefix, as a ctest fixture (tests/e2e/CMakeLists.txt):
-#   wine_fixture.sh setup PREFIX     makes PREFIX with wineboot when it is not ready, and starts a
+#   wine_fixture.sh setup PREFIX     sets up the emulation 32-bit programs need (emulation.sh);
+#                                    makes PREFIX with wineboot when it is not ready, and starts a
 #                                    persistent wineserver for it (each Wine start then takes
 #                                    about 0.05 s instead of 0.9 s)
 #   wine_fixture.sh cleanup PREFIX   stops that wineserver and what runs under it
@@ -16,6 +17,8 @@ env_for_wine=(env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbi
 wineserver=/usr/lib/wine/wineserver
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
 log=$prefix.log
+# Left only while 32-bit programs cannot run, with the reason: the i686 tests skip on it.
+no_i686=$prefix.no-i686
 
 case $action in
 setup)
@@ -23,8 +26,22 @@ setup)
   if [ -d "$prefix" ]; then
     "${env_for_wine[@]}" "$wineserver" -k >/dev/null 2>&1 || true
   fi
+  # 32-bit programs need emulation here, and a prefix made while it worked: wineboot puts the
+  # 32-bit system files in place only then (in a prefix made without them, a 32-bit program
+  # finds no kernel32.dll). Such a prefix takes minutes to make instead of seconds.
+  i686_said=$("$(dirname "$0")/emulation.sh" 2>&1) && i686=yes || i686=no
+  echo "$i686_said"
+  if [ $i686 = yes ]; then
+    rm -f "$no_i686"
+    if [ -f "$prefix/.sc-ready" ] && [ "$(cat "$prefix/.sc-ready")" != 32-bit ]; then
+      echo "The prefix was made without 32-bit support: making it again"
+      rm -f "$prefix/.sc-ready"
+    fi
+  else
+    printf '%s\n' "$i686_said" >"$no_i686"
+  fi
   if [ ! -f "$prefix/.sc-ready" ]; then
-    echo "Making the Wine prefix $prefix (wineboot, a few seconds)"
+    echo "Making the Wine prefix $prefix (wineboot: seconds, or minutes with 32-bit support)"
     start=$(date +%s)
     rm -rf "$prefix"
     mkdir -p "$prefix"
@@ -35,7 +52,7 @@ setup)
     # The server that wineboot started writes the registry out when it ends.
     "${env_for_wine[@]}" "$wineserver" -w </dev/null >>"$log" 2>&1 || true
     [ -f "$prefix/system.reg" ] || { echo "wineboot made no prefix; see $log" >&2; exit 1; }
-    touch "$prefix/.sc-ready"
+    if [ $i686 = yes ]; then echo 32-bit; else echo 64-bit; fi >"$prefix/.sc-ready"
     echo "Wine prefix made in $(( $(date +%s) - start )) s"
   else
     echo "Wine prefix $prefix is ready"

@@ -100,6 +100,22 @@ void add_program(const std::string& name, program run) {
     the_state.programs[normalise(name)] = std::move(run);
 }
 
+void add_program(const std::string& name, program run, const std::string& image) {
+    add_file(name, image);
+    the_state.programs[normalise(name)] = std::move(run);
+}
+
+std::string pe_image(std::uint16_t machine, std::uint32_t header_at) {
+    std::string image(std::max<std::size_t>(header_at + 24, 64), '\0');
+    image[0] = 'M';
+    image[1] = 'Z';
+    for (int i = 0; i < 4; ++i) image[0x3C + i] = static_cast<char>(header_at >> (8 * i));
+    image.replace(header_at, 4, std::string("PE\0\0", 4));
+    image[header_at + 4] = static_cast<char>(machine & 0xFF);
+    image[header_at + 5] = static_cast<char>(machine >> 8);
+    return image;
+}
+
 bool has_file(const std::string& name) { return the_state.files.count(normalise(name)) != 0; }
 
 std::string file_bytes(const std::string& name) {

@@ -127,6 +127,11 @@ std::string normalise(const std::string& name);
 void add_file(const std::string& name, const std::string& bytes = {});
 void add_folder(const std::string& name);
 void add_program(const std::string& name, program run);
+// The same with the file holding `image` instead of the bare "MZ" (which tells no machine).
+void add_program(const std::string& name, program run, const std::string& image);
+// The first bytes of a PE image built for `machine` (0x014C i386, 0x8664 x64, 0xAA64 arm64):
+// a DOS header whose e_lfanew is `header_at`, then "PE\0\0" and the machine field there.
+std::string pe_image(std::uint16_t machine, std::uint32_t header_at = 0x80);
 bool has_file(const std::string& name);
 std::string file_bytes(const std::string& name);
 int count_calls(const std::string& op, os::handle h = os::no_handle);

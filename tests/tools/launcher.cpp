@@ -25,6 +25,8 @@
 //   go       a file to wait for before starting the program (the harness makes it once the
 //            typed input is taken, and the terminal hung up if asked)
 //   timeout_ms   how long to wait for the program; then it and what it started are ended
+//   handles  a file made to receive the standard handles given to the program, as three signed
+//            decimal numbers "<in> <out> <err>" on one line (0 for a NULL handle)
 //   result   the file receiving the outcome, one line:
 //            "exit <code>"                 the program ended; GetExitCodeProcess, decimal
 //            "timeout"                     it was ended after timeout_ms
@@ -114,7 +116,7 @@ int main(int argc, char** argv) {
     }
 
     std::string program, cmdline, cwd, stdin_spec = "*closed", stdout_path, stderr_path, go_path, sync_line,
-        synced_path;
+        synced_path, handles_path;
     bool sync = false;
     DWORD timeout_ms = INFINITE;
     std::vector<std::pair<std::string, bool>> holds;  // path, read sharing
@@ -139,6 +141,7 @@ int main(int argc, char** argv) {
             sync_line = value;
         } else if (key == "synced") synced_path = value;
         else if (key == "result") result_path = value;
+        else if (key == "handles") handles_path = value;
         else if (key == "timeout_ms") timeout_ms = static_cast<DWORD>(std::stoul(value));
         else if (key == "hold_none") holds.emplace_back(value, false);
         else if (key == "hold_read") holds.emplace_back(value, true);
@@ -193,6 +196,14 @@ int main(int argc, char** argv) {
     if (si.hStdOutput == INVALID_HANDLE_VALUE) fail("CreateFileA(stdout)", GetLastError());
     si.hStdError = inheritable_open(stderr_path, GENERIC_WRITE, CREATE_ALWAYS);
     if (si.hStdError == INVALID_HANDLE_VALUE) fail("CreateFileA(stderr)", GetLastError());
+
+    if (!handles_path.empty()) {
+        std::string line;
+        for (HANDLE h : {si.hStdInput, si.hStdOutput, si.hStdError})
+            line += std::to_string(static_cast<long long>(reinterpret_cast<INT_PTR>(h))) + " ";
+        line.back() = '\n';
+        if (!tool_io::write_whole_file(handles_path, line)) fail("writing the handles file", GetLastError());
+    }
 
     std::vector<HANDLE> held;
     for (const auto& [path, share_read] : holds) {

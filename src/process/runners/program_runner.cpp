@@ -7,6 +7,7 @@
 #include "process/runners/argument_vector.h"
 #include "process/runners/command_line.h"
 #include "process/runners/program_lookup.h"
+#include "process/runners/program_width.h"
 #include "process/runners/text_string.h"
 #include "process/runtime/descriptor_table.h"
 #include "process/runtime/environment.h"
@@ -27,19 +28,19 @@ bool exists_on_disk(const std::string& name, std::uint32_t& os_error) {
     return false;
 }
 
-// The descriptor table as the child is told of it.
-std::vector<std::uint8_t> block_for_child() {
+// The descriptor table as the child is told of it, at the child's handle width.
+std::vector<std::uint8_t> block_for_child(const std::string& application) {
     std::vector<descriptor> table;
     table.reserve(static_cast<std::size_t>(descriptor_count()));
     for (int fd = 0; fd < descriptor_count(); ++fd) table.push_back(descriptor_at(fd));
-    return write_handover_block(table, native_handle_width);
+    return write_handover_block(table, handle_width_for_program(application));
 }
 
 // Creates the process and waits for it; the handles are closed, process first, either way.
 error create_and_wait(const std::string& application, char* command_line, std::int32_t& exit_code) {
     os::process_handles child;
     {
-        std::vector<std::uint8_t> block = block_for_child();  // lives just around the creation
+        std::vector<std::uint8_t> block = block_for_child(application);  // lives just around the creation
         os::process_request request;
         request.application = application.c_str();
         request.command_line = command_line;

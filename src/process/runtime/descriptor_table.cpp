@@ -15,7 +15,7 @@ const os::std_stream standard_streams[3] = {os::std_stream::input, os::std_strea
 unsigned take_over_parent_descriptors() {
     os::startup_reserved reserved = os::get_startup_reserved();
     if (reserved.size == 0 || reserved.data == nullptr) return 0;
-    inherited_block block(reserved.data, reserved.size, native_handle_width);
+    inherited_block block(reserved.data, reserved.size, handover_block_width(reserved.data, reserved.size));
     int count = static_cast<int>(block.count());
     while (descriptor_count() < count)
         if (!add_descriptor_block()) count = descriptor_count();  // cut to the slots there are

@@ -1,6 +1,7 @@
 #include "process/runtime/handover_block.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace sc::process {
 namespace {
@@ -31,7 +32,16 @@ std::uint8_t inherited_block::flags(std::size_t i) const { return data_[4 + i]; 
 
 os::handle inherited_block::handle(std::size_t i) const {
     std::uint64_t raw = read_little(data_ + handles_at_ + i * static_cast<std::size_t>(width_), width_);
-    return width_ == 4 ? static_cast<os::handle>(static_cast<std::int32_t>(raw)) : static_cast<os::handle>(raw);
+    std::int64_t value = width_ == 4 ? static_cast<std::int32_t>(raw) : static_cast<std::int64_t>(raw);
+    return std::in_range<os::handle>(value) ? static_cast<os::handle>(value) : os::no_handle;
+}
+
+int handover_block_width(const std::uint8_t* data, std::size_t size) {
+    if (!data || size < 4) return native_handle_width;
+    const std::uint64_t count = read_little(data, 4);
+    if (size == 4 + 5 * count) return 4;
+    if (size == 4 + 9 * count) return 8;
+    return native_handle_width;
 }
 
 std::vector<std::uint8_t> write_handover_block(std::span<const descriptor> table, int width) {

@@ -82,6 +82,50 @@ TEST_F(DescriptorTable, TakesOverOpenDescriptorsTheParentPassed) {
     EXPECT_EQ(process::descriptor_at(35).flags, 0x01);
 }
 
+// A parent of either width: its block is read at the width its size shows, whatever this
+// process's own width is.
+TEST_F(DescriptorTable, AParentsBlockIsReadAtTheWidthItsSizeShows) {
+    for (int width : {4, 8}) {
+        fresh();
+        fake::os().streams[1].type = os::file_type::pipe;
+        os::handle file = open_file("C:\\KVRA\\A.TXT");
+        std::vector<process::descriptor> parent(5);
+        parent[0] = {os::no_handle, 0x01, 10};         // -1 stays -1: from the standard handle
+        parent[1] = {fake::std_handle(1), 0x09, 10};
+        parent[2] = {fake::std_handle(2), 0x01, 10};
+        parent[4] = {file, 0x01, 10};
+        auto block = process::write_handover_block(parent, width);
+        ASSERT_EQ(block.size(), 4u + (1u + static_cast<unsigned>(width)) * 5) << width;
+        fake::os().startup_block = block;
+        fake::os().startup_block_size = static_cast<std::uint16_t>(block.size());
+        process::init_descriptor_table();
+        const std::pair<os::handle, std::uint8_t> expected[] = {
+            {fake::std_handle(0), 0x81}, {fake::std_handle(1), 0x89}, {fake::std_handle(2), 0x81},
+            {os::no_handle, 0x00},       {file, 0x01},
+        };
+        for (int fd = 0; fd < 5; ++fd) {
+            EXPECT_EQ(process::descriptor_at(fd).handle, expected[fd].first) << width << " " << fd;
+            EXPECT_EQ(process::descriptor_at(fd).flags, expected[fd].second) << width << " " << fd;
+        }
+        EXPECT_EQ(fake::count_calls("get_std_handle"), 1) << width;  // descriptor 0 only
+    }
+}
+
+TEST_F(DescriptorTable, AtEitherWidthTheCountIsCappedAt2048) {
+    for (int width : {4, 8}) {
+        fresh();
+        os::handle file = open_file("C:\\KVRA\\A.TXT");
+        std::vector<process::descriptor> parent(3000, process::descriptor{file, 0x01, 10});
+        auto block = process::write_handover_block(parent, width);
+        fake::os().startup_block = block;
+        fake::os().startup_block_size = static_cast<std::uint16_t>(block.size());
+        process::init_descriptor_table();
+        ASSERT_EQ(process::descriptor_count(), 2048) << width;
+        EXPECT_EQ(process::descriptor_at(2047).handle, file) << width;
+        EXPECT_EQ(process::descriptor_at(2047).flags, 0x01) << width;
+    }
+}
+
 TEST_F(DescriptorTable, ABlockCutShortGivesOnlyTheEntriesInside) {
     std::vector<process::descriptor> parent(3);
     for (int fd = 0; fd < 3; ++fd) parent[fd] = {fake::std_handle(fd), 0x01, 10};

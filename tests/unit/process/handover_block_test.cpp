@@ -108,6 +108,28 @@ TEST(HandoverBlock, CountIsCappedAtTheDescriptorLimit) {
     EXPECT_EQ(read.handle(2047), static_cast<os::handle>(0x100 + 4 * 2047));
 }
 
+TEST(HandoverBlock, ASizeOfFourPlusFiveOrNinePerEntryTellsTheWidth) {
+    struct {
+        const char* what;
+        bytes block;
+        int width;
+    } const cases[] = {
+        {"4 + 5 N", raw_block(3, {1, 1, 1}, {0x10, 0x14, 0x18}, 4), 4},
+        {"4 + 9 N", raw_block(3, {1, 1, 1}, {0x10, 0x14, 0x18}, 8), 8},
+        {"4 + 5 N for N = 2048", raw_block(2048, bytes(2048, 1), std::vector<std::uint64_t>(2048, 0x10), 4), 4},
+        {"4 + 9 N for N = 5000", raw_block(5000, bytes(5000, 1), std::vector<std::uint64_t>(5000, 0x10), 8), 8},
+        {"count of zero (no entries at either width)", raw_block(0, {}, {}, 8), 4},
+        {"neither: one byte short of 4 + 9 N", [] { bytes b = raw_block(3, {1, 1, 1}, {1, 2, 3}, 8); b.pop_back(); return b; }(),
+         process::native_handle_width},
+        {"neither: one byte more than 4 + 5 N", [] { bytes b = raw_block(3, {1, 1, 1}, {1, 2, 3}, 4); b.push_back(0); return b; }(),
+         process::native_handle_width},
+        {"neither: a count far beyond the bytes", raw_block(0xFFFFFFFFu, {1}, {1}, 4), process::native_handle_width},
+        {"too short for a count", {3, 0, 0}, process::native_handle_width},
+    };
+    for (const auto& c : cases) EXPECT_EQ(process::handover_block_width(c.block.data(), c.block.size()), c.width) << c.what;
+    EXPECT_EQ(process::handover_block_width(nullptr, 0), process::native_handle_width);
+}
+
 TEST(HandoverBlock, FourByteMinusOneStaysNoHandle) {
     bytes block = raw_block(1, {0x01}, {0xFFFFFFFFu}, 4);
     process::inherited_block read(block.data(), block.size(), 4);

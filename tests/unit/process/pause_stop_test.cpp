@@ -143,9 +143,9 @@ TEST_F(pause_stop, RedirectedRepliesAreReadInBlocksOf132) {
     pause_program();
     EXPECT_EQ(commands, std::vector<std::string>{run_of("dir")});
     EXPECT_EQ(out(), prompt + too_long + prompt);
-    int reads = 0;
+    int reads = 0;  // of standard input (starting the command reads the interpreter's file header too)
     for (const fake::call& c : fake::os().calls) {
-        if (c.op == "read_file") {
+        if (c.op == "read_file" && c.h == fake::std_handle(0)) {
             ++reads;
             EXPECT_EQ(c.count, 132u);
         }
@@ -218,12 +218,15 @@ TEST_F(pause_stop, ConsoleReplies) {
         EXPECT_EQ(commands, expected_runs);
         EXPECT_EQ(out(), c.output);
         EXPECT_EQ(err(), "");
-        // One read of at most 128 bytes per line.
+        // One read of standard input of at most 128 bytes per line.
+        std::size_t stdin_reads = 0;
         for (const fake::call& call : fake::os().calls) {
-            if (call.op == "read_file") {
+            if (call.op == "read_file" && call.h == fake::std_handle(0)) {
                 EXPECT_EQ(call.count, 128u);
+                ++stdin_reads;
             }
         }
+        EXPECT_EQ(stdin_reads, c.reads.size());
     }
 }
 

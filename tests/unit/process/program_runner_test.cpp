@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "process/runners/program_runner.h"
 #include "process/runtime/descriptor_table.h"
 #include "process/runtime/environment.h"
-#include "process/runners/program_runner.h"
+#include "process/runtime/handover_block.h"
 #include "process/runtime/version_code_page.h"
 #include "unit/process/process_test_support.h"
 
@@ -249,13 +250,64 @@ TEST_F(ProgramRunner, EachChildGetsTheDescriptorTableInItsHandOverBlock) {
     EXPECT_EQ(fake::os().started[1].block.size(), 4u + 9 * 3);
 }
 
+// The same descriptors for every child; the handle width is the child's, read from its program
+// file: 4 bytes for a 32-bit program, 8 for a 64-bit one, the controller's own for the rest.
+TEST_F(ProgramRunner, EachChildGetsItsBlockAtItsOwnHandleWidth) {
+    struct {
+        const char* what;
+        std::string name;
+        std::string image;
+        int width;
+    } const cases[] = {
+        {"32-bit program", "C:\\KVRA\\NUVOR.EXE", fake::pe_image(0x014C), 4},
+        {"64-bit program", "C:\\KVRA\\NUVOR.EXE", fake::pe_image(0x8664), 8},
+        {"arm64 program", "C:\\KVRA\\NUVOR.EXE", fake::pe_image(0xAA64), 8},
+        {"no PE image", "C:\\KVRA\\NUVOR.EXE", "MZ", process::native_handle_width},
+        {"command file", "C:\\KVRA\\RUN.BAT", "@copy a b\r\n", process::native_handle_width},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        fake::os().streams[2].type = os::file_type::character;
+        process::init_descriptor_table();
+        fake::add_program(c.name, [](const fake::spawned&) { return 0u; }, c.image);
+        process::last_error_state() = process::error::from_os(2);  // left from an earlier failure: a start changes nothing of it
+        EXPECT_EQ(process::run_program(c.name, ""), 0) << c.what;
+        std::vector<std::uint8_t> expected = {3, 0, 0, 0, 0x81, 0x81, 0xC1};
+        for (int fd = 0; fd < 3; ++fd)
+            for (int i = 0; i < c.width; ++i)
+                expected.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(fake::std_handle(fd)) >> (8 * i)));
+        ASSERT_EQ(fake::os().started.size(), 1u) << c.what;
+        EXPECT_EQ(fake::os().started[0].block, expected) << c.what;
+        expect_error(2, 2);
+    }
+}
+
+TEST_F(ProgramRunner, AProbeThatFailsNeverStopsTheStart) {
+    process::init_descriptor_table();
+    fake::add_program("C:\\KVRA\\NUVOR.EXE", [](const fake::spawned&) { return 7u; }, fake::pe_image(0x014C));
+    fake::os().refusals[fake::normalise("C:\\KVRA\\NUVOR.EXE")] = {os::access_read, 32};
+    EXPECT_EQ(process::run_program("C:\\KVRA\\NUVOR.EXE", ""), 7);
+    expect_error(0, 0);
+    fake::os().refusals.clear();
+    fake::inject({"read_file", 1, 23});
+    EXPECT_EQ(process::run_program("C:\\KVRA\\NUVOR.EXE", ""), 7);
+    expect_error(0, 0);
+    ASSERT_EQ(fake::os().started.size(), 2u);
+    // The header of this 32-bit program was not read: the block has the controller's own width.
+    for (const auto& child : fake::os().started)
+        EXPECT_EQ(child.block.size(), 4u + (1u + static_cast<unsigned>(process::native_handle_width)) * 3);
+    EXPECT_EQ(fake::open_handle_of("C:\\KVRA\\NUVOR.EXE"), os::no_handle);
+}
+
 TEST_F(ProgramRunner, WaitsThenClosesTheProcessHandleBeforeTheThreadHandle) {
     program("C:\\KVRA\\P.EXE", 1);
     EXPECT_EQ(process::run_program("C:\\KVRA\\P.EXE", ""), 1);
     list ops;
     for (const auto& c : fake::os().calls)
         if (c.op != "file_exists") ops.push_back(c.op);
-    EXPECT_EQ(ops, (list{"create_process", "wait_for_process", "get_exit_code", "close_handle", "close_handle"}));
+    // The program file's header is read (and the file closed) before the creation.
+    EXPECT_EQ(ops, (list{"create_file", "get_file_type", "read_file", "close_handle", "create_process",
+                         "wait_for_process", "get_exit_code", "close_handle", "close_handle"}));
     const auto& calls = fake::os().calls;
     EXPECT_EQ(calls[calls.size() - 2].h, calls[calls.size() - 4].h);  // the process handle first
     EXPECT_NE(calls[calls.size() - 1].h, calls[calls.size() - 2].h);
