@@ -35,6 +35,39 @@ TEST_F(shutdown_test, ADiskFullAtCloseAndAgainAtExitGivesTwoReports) {
     EXPECT_EQ(fake::os().calls.back().count, 1u);
 }
 
+// When the exit's last try fails too, a file this run created that never got a byte is removed:
+// an empty marker would say the run reached its end. A file that got data, or that was there
+// before the run, stays.
+TEST_F(shutdown_test, AnEmptyFileTheRunCreatedGoesWhenItsLastWriteFails) {
+    struct {
+        const char* what;
+        bool there_before;
+        std::uint32_t first_write_takes;  // bytes the first write still takes before it fails
+        bool kept;
+        std::string bytes;
+    } const cases[] = {
+        {"created, nothing written", false, 0, false, ""},
+        {"created, part written", false, 2, true, " O"},
+        {"there before, nothing written", true, 0, true, "old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sc::testing::reset_everything();
+        start();
+        init_units();
+        if (c.there_before) fake::add_file(flag, "old");
+        open_unit(15, flag);
+        unit_connection& u = connection_of(15);
+        if (c.there_before) u.flags |= flag_writing;  // as if a record had cut it already
+        put_record(u, " OK\r\n");
+        fake::inject({"write_file", 1, 5, c.first_write_takes});
+        fake::inject({"write_file", 9, 5, 0});  // the exit's try, after the report's eight writes
+        EXPECT_EQ(exit_status_of([] { close_unit(15); }), 1u);
+        EXPECT_EQ(fake::has_file(flag), c.kept);
+        EXPECT_EQ(fake::file_bytes(flag), c.bytes);
+    }
+}
+
 TEST_F(shutdown_test, ADiskFullAtCloseThenTheExitWritesTheRecord) {
     open_unit(15, flag, "NEW");
     put_record(connection_of(15), " OK\r\n");
