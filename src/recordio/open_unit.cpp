@@ -1,7 +1,9 @@
+// Connecting a unit to a named file: the status keyword, the name, the identity probe, up to
+// three open attempts, then the slot.
+#include "recordio/open_unit.h"
+
 #include <algorithm>
 #include <cstring>
-
-#include "recordio/open_unit.h"
 
 #include "process/runtime/descriptor_table.h"
 #include "recordio/close_unit.h"
