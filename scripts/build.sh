@@ -18,4 +18,8 @@ configure() {  # folder, extra cmake arguments...
 }
 configure win64 -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release
 configure win32 -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release
-configure native -DCMAKE_BUILD_TYPE=Debug -DSC_SANITIZE=ON -DSC_WINDOWS_BIN="$top/build/win64/bin"
+# The fuzz targets: a clang project of its own in tests/fuzz (the later -S wins), whose short runs
+# the native ctest runs.
+configure fuzz -S "$top/tests/fuzz" -DCMAKE_CXX_COMPILER=clang++
+configure native -DCMAKE_BUILD_TYPE=Debug -DSC_SANITIZE=ON -DSC_WINDOWS_BIN="$top/build/win64/bin" \
+  -DSC_FUZZ_BIN="$top/build/fuzz"
