@@ -31,8 +31,11 @@ case $mode in
 all)
   build win64 "" "${x64[@]}"
   build win32 "" "${x86[@]}"
+  # The fuzz targets: a clang project of its own in tests/fuzz (the later -S wins), whose short
+  # runs the native ctest runs.
+  build fuzz "" -S "$top/tests/fuzz" -DCMAKE_CXX_COMPILER=clang++
   build native "" -DCMAKE_BUILD_TYPE=Debug -DSC_SANITIZE=ON -DSC_WINDOWS_BIN="$top/build/win64/bin" \
-    -DSC_WINDOWS32_BIN="$top/build/win32/bin"
+    -DSC_WINDOWS32_BIN="$top/build/win32/bin" -DSC_FUZZ_BIN="$top/build/fuzz"
   ;;
 --demo)
   build win64 "setcontrol nuvor_standin ravolinex_standin" "${x64[@]}"

@@ -35,7 +35,7 @@ std::optional<fault> take_fault(const std::string& op, os::handle h, const std::
                                                            s.failable_calls > sweep.at)))
         taken = fault{op, 1, sweep.error};
     for (auto it = s.faults.begin(); !taken && it != s.faults.end(); ++it) {
-        if (it->op != op) continue;
+        if (it->op != op || (it->h != os::no_handle && it->h != h)) continue;
         if (it->nth > 1) {
             --it->nth;
             continue;

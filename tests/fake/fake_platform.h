@@ -51,7 +51,8 @@ using program = std::function<std::uint32_t(const spawned&)>;
 // A failure to inject into the calls of one operation: the `nth` next call of `op` (1 = the very
 // next) fails with `error`; with `persistent`, so does every later call of `op`. For reads and
 // writes, `done` bytes are still transferred; with `succeed` set the call reports success (a
-// short transfer that the OS does not call an error).
+// short transfer that the OS does not call an error). With `h` set, only calls on that handle
+// count.
 struct fault {
     std::string op;
     int nth = 1;
@@ -59,6 +60,7 @@ struct fault {
     std::uint32_t done = 0;
     bool succeed = false;
     bool persistent = false;
+    os::handle h = os::no_handle;
 };
 
 // For fault sweeps: the `at`-th call (counted from the reset) of any operation that can fail

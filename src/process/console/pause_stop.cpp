@@ -1,5 +1,7 @@
 #include "process/console/pause_stop.h"
 
+#include <algorithm>
+
 #include "process/console/console_text.h"
 #include "process/console/reply_line.h"
 #include "process/runners/command_runner.h"
@@ -31,7 +33,10 @@ void pause_program(std::optional<std::string_view> message) {
         write_console_text(reply_too_long_line);
         return;
     }
-    int i = line.length - 1;
+    // The command line is a zero-terminated string: a zero byte in the reply ends it there, and
+    // the two-character rule applies to what is left, so "x", a zero byte and more never runs "x".
+    const int length = static_cast<int>(std::find(reply, reply + line.length, '\0') - reply);
+    int i = length - 1;
     while (i >= 0 && (reply[i] == ' ' || reply[i] == '\t')) --i;
     reply[i + 1] = '\0';
     // A single character is taken for a plain "go on", like an empty line.

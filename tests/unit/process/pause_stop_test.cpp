@@ -111,6 +111,10 @@ TEST_F(pause_stop, RedirectedReplies) {
         {"exhausted input", "dir\r\n", 2, {"dir"}, prompt + prompt, end_report, 1},
         {"last line ends a full read", first + last_trimmed, 2, {"echo one", last_trimmed}, prompt + prompt, "",
          no_exit},
+        // A command line cannot hold a zero byte: the reply ends at one, before the two-character rule.
+        {"a zero byte ends the reply", std::string("dir\0 /s\r\n", 9), 1, {"dir"}, prompt, "", no_exit},
+        {"one character before a zero byte", std::string("x\0yz\r\n", 6), 1, {}, prompt, "", no_exit},
+        {"a zero byte first", std::string("\0dir\r\n", 6), 1, {}, prompt, "", no_exit},
     };
     for (const reply_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,6 +204,8 @@ TEST_F(pause_stop, ConsoleReplies) {
         {"126 characters fill the read and run", {x126 + "\r\n"}, 1, {x126}, prompt},
         {"a longer line is not run, nor its rest", {x128, "tail\r\n", "dir\r\n"}, 2, {"dir"}, prompt + too_long + prompt},
         {"nothing read", {""}, 1, {}, prompt},
+        {"a zero byte ends the reply", {std::string("ver\0 x\r\n", 8)}, 1, {"ver"}, prompt},
+        {"a zero byte after one character", {std::string("v\0er\r\n", 7)}, 1, {}, prompt},
     };
     for (const console_case& c : cases) {
         SCOPED_TRACE(c.name);
