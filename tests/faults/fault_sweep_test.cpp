@@ -9,6 +9,7 @@
 // Each sweep prints "fault sweep NAME: P fault points, C ended cleanly".
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
