@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "fake/fake_platform.h"
+#include "fuzz_check.h"
 #include "process/runtime/descriptor_table.h"
 #include "process/runtime/handover_block.h"
 #include "process/runtime/process_state.h"
@@ -31,12 +32,6 @@ namespace {
 
 using namespace sc;
 using process::descriptor_limit;
-
-[[noreturn]] void fail(const char* property, int line) {
-    std::fprintf(stderr, "handover_block_fuzz.cpp:%d: property failed: %s\n", line, property);
-    std::abort();
-}
-#define CHECK(property) ((property) ? void() : fail(#property, __LINE__))
 
 // The widths the reader is asked to read handles at. A block from a 32-bit parent carries 4-byte
 // handles, one from a 64-bit parent 8-byte ones.

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "fake/fake_platform.h"
+#include "fuzz_check.h"
 #include "process/runtime/descriptor_table.h"
 #include "process/runtime/environment.h"
 #include "process/runtime/exit.h"
@@ -43,13 +44,9 @@ using namespace sc;
 
 const std::vector<std::string>* shown_records = nullptr;  // shown when a property fails
 
-[[noreturn]] void fail(const char* property, int line) {
-    std::fprintf(stderr, "list_write_fuzz.cpp:%d: property failed: %s\n", line, property);
-    if (shown_records)
-        for (const std::string& r : *shown_records) std::fprintf(stderr, "record [%s]\n", r.c_str());
-    std::abort();
+void show_records() {
+    for (const std::string& r : *shown_records) std::fprintf(stderr, "record [%s]\n", r.c_str());
 }
-#define CHECK(property) ((property) ? void() : fail(#property, __LINE__))
 
 constexpr std::size_t record_limit = 80;  // the leading blank and 79 columns
 const char* const marker = "C:\\KVRA\\OUT.TXT";
@@ -196,6 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CHECK(it.is_text ? s.items.add_text(it.text.data(), it.length) : s.items.add_integer(it.value));
     collecting_sink sink;
     shown_records = &sink.records;
+    fuzz::show_on_failure = show_records;
     CHECK(!recordio::lay_out_statement(s, sink));
     check_records(items, sink.records);
 
@@ -217,6 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     s = {};
     shown_records = nullptr;
+    fuzz::show_on_failure = nullptr;
     sc::testing::reset_everything();
     return 0;
 }

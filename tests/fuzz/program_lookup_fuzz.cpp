@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "process/runners/argument_vector.h"
 #include "process/runners/program_lookup.h"
 #include "process/runners/text_string.h"
@@ -32,12 +33,6 @@
 namespace {
 
 using namespace sc;
-
-[[noreturn]] void fail(const char* property, int line) {
-    std::fprintf(stderr, "program_lookup_fuzz.cpp:%d: property failed: %s\n", line, property);
-    std::abort();
-}
-#define CHECK(property) ((property) ? void() : fail(#property, __LINE__))
 
 constexpr std::size_t name_limit = 260;
 constexpr std::size_t element_limit = 258;

@@ -21,12 +21,14 @@
 #include <vector>
 
 #include "fake/fake_platform.h"
+#include "fuzz_check.h"
 #include "process/console/pause_stop.h"
 #include "process/runtime/descriptor_table.h"
 #include "process/runtime/environment.h"
 #include "process/runtime/exit.h"
 #include "recordio/list_write.h"
 #include "recordio/unit_table.h"
+#include "support/console_texts.h"
 #include "support/fresh_process.h"
 
 namespace {
@@ -35,8 +37,8 @@ using namespace sc;
 
 const std::string shell = "C:\\SHELL.EXE";
 const std::string shell_prefix = shell + " /c ";
-const std::string prompt = "Pause - Please enter a blank line (to continue) or a DOS command.\r\n";
-const std::string too_long_line = "Pause - Reply too long, not run.\r\n";
+const std::string& prompt = sc::testing::prompt;
+const std::string& too_long_line = sc::testing::reply_too_long;
 const std::string end_report = "\r\nrun-time error F6501: WRITE(CON)\r\n- end of file\r\n";
 const std::string failed_report = "\r\nrun-time error F6500: WRITE(CON)\r\n- read failed\r\n";
 constexpr std::uint32_t broken_pipe = 109;  // a pipe's writer has gone: the end of input
@@ -181,13 +183,6 @@ expected_run model(const scenario& s) {
     e.reads = in.reads;
     return e;
 }
-
-// A property that does not hold: which one, then the crash libFuzzer keeps the input for.
-[[noreturn]] void fail(const char* property, int line) {
-    std::fprintf(stderr, "reply_line_fuzz.cpp:%d: property failed: %s\n", line, property);
-    std::abort();
-}
-#define CHECK(property) ((property) ? void() : fail(#property, __LINE__))
 
 }  // namespace
 
