@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace sc::os {
+namespace sc::platform {
 
 // An OS handle at the platform's own width (4 bytes on i686, 8 on x86_64); -1 is "none".
 using handle = std::intptr_t;
@@ -90,4 +90,4 @@ std::uint32_t last_error();                             // GetLastError
 using exception_exit = void (*)(std::uint32_t code);
 void set_exception_exit(exception_exit on_exception);
 
-}  // namespace sc::os
+}  // namespace sc::platform

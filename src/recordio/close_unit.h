@@ -1,7 +1,7 @@
 // Disconnecting units: one at a close statement, all of them at exit.
 #pragma once
 
-#include "process/runtime/error.h"
+#include "runtime/error.h"
 
 namespace sc::recordio {
 
@@ -12,7 +12,7 @@ void close_unit(int u);
 // Flushes the slot's connection (unless its file is to be deleted), closes and, for a scratch
 // file, deletes the file, then frees the slot. A failed flush leaves the slot as it was, so the
 // exit can try once more.
-process::error close_slot(int slot);
+runtime::error close_slot(int slot);
 
 // At process exit: closes every connected unit and ends a pending console line. A failure is
 // reported and skips the rest.

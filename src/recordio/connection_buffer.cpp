@@ -9,13 +9,13 @@
 namespace sc::recordio {
 namespace {
 
-using process::error;
+using runtime::error;
 constexpr std::uint8_t ctrl_z = 26;
 
 // A console or pipe that fails other than by a full disk or a refusal is left alone: nothing of
 // ours is lost there. A file that fails in any way would lose data, so every failure counts.
 bool counts_on_console(const error& e) {
-    return e.error_code == process::error_code_value::disk_full || e.refused();
+    return e.error_code == runtime::error_code_value::disk_full || e.refused();
 }
 
 // Writes `count` bytes; `written` tells how many went out. A file that takes only part of the
@@ -23,18 +23,18 @@ bool counts_on_console(const error& e) {
 error write_out(unit_connection& c, const std::uint8_t* bytes, int count, int& written) {
     written = 0;
     if (count <= 0) return {};
-    os::handle h = handle_of(c);
-    if (h == os::no_handle) return {};  // a missing standard handle takes nothing and loses nothing of ours
+    platform::handle h = handle_of(c);
+    if (h == platform::no_handle) return {};  // a missing standard handle takes nothing and loses nothing of ours
     while (written < count) {
         std::uint32_t done = 0;
-        bool ok = os::write_file(h, bytes + written, static_cast<std::uint32_t>(count - written), done);
+        bool ok = platform::write_file(h, bytes + written, static_cast<std::uint32_t>(count - written), done);
         written += static_cast<int>(done);
         c.file_position += static_cast<std::int32_t>(done);
         if (!ok) {
-            error e = error::from_os(os::last_error());
+            error e = error::from_os(platform::last_error());
             return c.is_console() && !counts_on_console(e) ? error{} : e;
         }
-        if (done == 0) return error::from_os(process::os_error_number::disk_full);  // nothing taken at all
+        if (done == 0) return error::from_os(runtime::os_error_number::disk_full);  // nothing taken at all
         if (c.is_console()) return {};
     }
     return {};
@@ -84,13 +84,13 @@ error fill_buffer(unit_connection& c, std::uint8_t& byte) {
     c.position = 0;
     c.last_input = -1;
     if (c.flags & flag_eof_met) return error::run_time(rte::end_of_file);
-    os::handle h = handle_of(c);
-    if (h == os::no_handle) return error::run_time(rte::read_failed);
+    platform::handle h = handle_of(c);
+    if (h == platform::no_handle) return error::run_time(rte::read_failed);
     std::uint32_t done = 0;
-    if (!os::read_file(h, c.buffer, static_cast<std::uint32_t>(c.capacity), done)) {
-        std::uint32_t os_error = os::last_error();
+    if (!platform::read_file(h, c.buffer, static_cast<std::uint32_t>(c.capacity), done)) {
+        std::uint32_t os_error = platform::last_error();
         // A pipe whose writer has gone reports its end this way.
-        if (os_error == process::os_error_number::broken_pipe) return end_of_input(c, byte);
+        if (os_error == runtime::os_error_number::broken_pipe) return end_of_input(c, byte);
         return error::from_os(os_error);
     }
     c.file_position += static_cast<std::int32_t>(done);

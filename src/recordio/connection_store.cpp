@@ -2,17 +2,17 @@
 
 #include <new>
 
-#include "process/runtime/descriptor_table.h"
+#include "runtime/descriptor_table.h"
 #include "recordio/record_io_state.h"
 
 namespace sc::recordio {
 
 unit_connection* new_connection() {
-    void* memory = os::allocate(sizeof(unit_connection));
+    void* memory = platform::allocate(sizeof(unit_connection));
     if (!memory) return nullptr;
-    auto* buffer = static_cast<std::uint8_t*>(os::allocate(file_buffer_size));
+    auto* buffer = static_cast<std::uint8_t*>(platform::allocate(file_buffer_size));
     if (!buffer) {
-        os::release(memory);
+        platform::release(memory);
         return nullptr;
     }
     auto* c = new (memory) unit_connection{};
@@ -23,9 +23,9 @@ unit_connection* new_connection() {
 
 void release_connection(unit_connection* c) {
     if (!c) return;
-    os::release(c->buffer);
+    platform::release(c->buffer);
     c->~unit_connection();
-    os::release(c);
+    platform::release(c);
 }
 
 int slot_of(int u) {
@@ -40,10 +40,10 @@ int free_slot() {
     return -1;
 }
 
-os::handle handle_of(const unit_connection& c) {
-    if (c.descriptor < 0) return os::no_handle;
-    if (c.descriptor < 3) return process::standard_handle(c.descriptor);
-    return c.descriptor < process::descriptor_count() ? process::descriptor_at(c.descriptor).handle : os::no_handle;
+platform::handle handle_of(const unit_connection& c) {
+    if (c.descriptor < 0) return platform::no_handle;
+    if (c.descriptor < 3) return runtime::standard_handle(c.descriptor);
+    return c.descriptor < runtime::descriptor_count() ? runtime::descriptor_at(c.descriptor).handle : platform::no_handle;
 }
 
 }  // namespace sc::recordio

@@ -7,7 +7,7 @@
 
 namespace sc::recordio {
 
-// A file connection with its 1024-byte buffer, both from os::allocate; null when the memory
+// A file connection with its 1024-byte buffer, both from platform::allocate; null when the memory
 // cannot be had.
 unit_connection* new_connection();
 // Releases a connection and its buffer; a null connection is nothing to release.
@@ -19,6 +19,6 @@ int slot_of(int u);
 int free_slot();
 
 // The OS handle of the connection's descriptor (no_handle when there is none).
-os::handle handle_of(const unit_connection& c);
+platform::handle handle_of(const unit_connection& c);
 
 }  // namespace sc::recordio

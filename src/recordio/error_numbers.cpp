@@ -11,7 +11,7 @@ struct number_row {
     int number;
 };
 
-namespace code = process::error_code_value;
+namespace code = runtime::error_code_value;
 
 // The one table from statement kind and error code to run-time error number, read top down.
 constexpr number_row rows[] = {
@@ -33,7 +33,7 @@ constexpr number_row rows[] = {
 
 }  // namespace
 
-int run_time_error_number(const process::error& e, statement_kind kind) {
+int run_time_error_number(const runtime::error& e, statement_kind kind) {
     if (e.run_time_number != 0) return e.run_time_number;
     for (const number_row& row : rows)
         if (row.kind == kind && (row.error_code == any_code || row.error_code == e.error_code)) return row.number;

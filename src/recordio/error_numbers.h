@@ -2,7 +2,7 @@
 // number of its report.
 #pragma once
 
-#include "process/runtime/error.h"
+#include "runtime/error.h"
 
 namespace sc::recordio {
 
@@ -37,7 +37,7 @@ inline constexpr int no_memory = 6700;
 
 // The run-time error number of a failure met by a statement of `kind`: the number record I/O
 // named itself, or the one the error code gives under that kind.
-int run_time_error_number(const process::error& e, statement_kind kind);
+int run_time_error_number(const runtime::error& e, statement_kind kind);
 
 // The kind a report shows: errors that belong to no statement (a bad status, no memory, a unit
 // out of range) show none, even where a statement met them.

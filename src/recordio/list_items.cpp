@@ -9,7 +9,7 @@ template <class T, std::size_t N>
 bool list_items::storage<T, N>::make_room(std::size_t used, std::size_t needed) {
     if (needed <= capacity_) return true;
     std::size_t larger = std::max(capacity_ * 2, needed);
-    process::os_buffer<T> grown = process::allocate_buffer<T>(larger);
+    runtime::os_buffer<T> grown = runtime::allocate_buffer<T>(larger);
     if (!grown) return false;
     if (used > 0) std::memcpy(grown.get(), data(), sizeof(T) * used);
     grown_ = std::move(grown);

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "process/runtime/work_memory.h"
+#include "runtime/work_memory.h"
 
 namespace sc::recordio {
 
 // The items of a statement in record order, each text copied when it is added. A statement of a
 // few short items, as every statement of the controller is, fits in the queue itself and takes no
-// memory at all; a longer one grows into memory from os::allocate, which goes with the queue.
+// memory at all; a longer one grows into memory from platform::allocate, which goes with the queue.
 class list_items {
 public:
     struct item {
@@ -34,7 +34,7 @@ private:
         std::size_t text_length;
     };
 
-    // Room for N values in place, and for more in memory from os::allocate.
+    // Room for N values in place, and for more in memory from platform::allocate.
     template <class T, std::size_t N>
     class storage {
     public:
@@ -46,7 +46,7 @@ private:
 
     private:
         T in_place_[N] = {};
-        process::os_buffer<T> grown_;
+        runtime::os_buffer<T> grown_;
         std::size_t capacity_ = N;
     };
 

@@ -11,7 +11,7 @@
 namespace sc::recordio {
 namespace {
 
-using process::error;
+using runtime::error;
 
 list_read_state& scan_state() { return record_io().read; }
 

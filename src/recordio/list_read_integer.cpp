@@ -6,7 +6,7 @@
 namespace sc::recordio {
 namespace {
 
-using process::error;
+using runtime::error;
 
 constexpr std::uint64_t largest_positive = 2147483647u;
 constexpr std::uint64_t largest_unsigned = 4294967295u;

@@ -7,7 +7,7 @@
 namespace sc::recordio {
 namespace {
 
-using process::error;
+using runtime::error;
 
 error end_value(list_read_state& s, separator sep) {
     s.last_separator = sep;

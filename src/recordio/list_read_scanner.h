@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "process/runtime/error.h"
+#include "runtime/error.h"
 #include "recordio/unit_connection.h"
 
 namespace sc::recordio {
@@ -31,8 +31,8 @@ struct list_read_state {
 };
 
 // Reads one value into the scan state (`value_text`, `mode`, `last_separator`, `repeat_left`).
-process::error scan_value(list_read_state& s);
+runtime::error scan_value(list_read_state& s);
 // Discards the rest of the current line through its LF.
-process::error skip_record(list_read_state& s);
+runtime::error skip_record(list_read_state& s);
 
 }  // namespace sc::recordio

@@ -11,7 +11,7 @@
 namespace sc::recordio {
 namespace {
 
-using process::error;
+using runtime::error;
 
 list_write_statement& statement() { return record_io().write; }
 

@@ -6,7 +6,7 @@
 namespace sc::recordio {
 namespace {
 
-using process::error;
+using runtime::error;
 
 class console_record_sink : public byte_record_sink {
 public:

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "process/runtime/error.h"
+#include "runtime/error.h"
 #include "recordio/list_write.h"
 #include "recordio/unit_connection.h"
 
@@ -12,7 +12,7 @@ namespace sc::recordio {
 
 // Lays out the statement and writes each record as it ends: at most two writes, the control
 // bytes and then the text.
-process::error write_console_records(list_write_statement& s, unit_connection& c);
+runtime::error write_console_records(list_write_statement& s, unit_connection& c);
 
 // The bytes a console record's first character stands for (it is not shown itself), given
 // whether the previous record's line is still open.

@@ -9,12 +9,12 @@
 namespace sc::recordio {
 namespace {
 
-using process::error;
+using runtime::error;
 
 // Where the reads of the connection have got to in the file: the bytes read so far, less those
 // still waiting in the buffer. fill_buffer ends a last line that has no line end with an LF of
 // its own; that LF is not in the file, which the file's own last byte tells.
-bool read_position(unit_connection& c, os::handle h, std::uint32_t& at) {
+bool read_position(unit_connection& c, platform::handle h, std::uint32_t& at) {
     int waiting = c.last_input + 1 - c.position;
     at = static_cast<std::uint32_t>(c.file_position);
     if (waiting <= 0) return true;
@@ -22,8 +22,8 @@ bool read_position(unit_connection& c, os::handle h, std::uint32_t& at) {
     if (c.buffer[c.last_input] != '\n') return true;
     char last_in_file = 0;
     std::uint32_t done = 0;
-    if (!os::set_file_pointer(h, static_cast<std::uint32_t>(c.file_position) - 1) ||
-        !os::read_file(h, &last_in_file, 1, done))
+    if (!platform::set_file_pointer(h, static_cast<std::uint32_t>(c.file_position) - 1) ||
+        !platform::read_file(h, &last_in_file, 1, done))
         return false;
     if (done == 1 && last_in_file != '\n') ++at;
     return true;
@@ -32,10 +32,10 @@ bool read_position(unit_connection& c, os::handle h, std::uint32_t& at) {
 // A file that has been read (or only opened) is written from where its reads got to, and what
 // followed there is cut, so that no old bytes remain after the new records.
 error enter_write_state(unit_connection& c) {
-    os::handle h = handle_of(c);
+    platform::handle h = handle_of(c);
     std::uint32_t at = 0;
-    if (!read_position(c, h, at) || !os::set_file_pointer(h, at) || !os::set_end_of_file(h))
-        return error::from_os(os::last_error());
+    if (!read_position(c, h, at) || !platform::set_file_pointer(h, at) || !platform::set_end_of_file(h))
+        return error::from_os(platform::last_error());
     c.file_position = static_cast<std::int32_t>(at);
     c.position = 0;
     c.last_input = -1;  // what was read ahead is gone with the cut

@@ -2,7 +2,7 @@
 // file only when it is full, at close or at exit.
 #pragma once
 
-#include "process/runtime/error.h"
+#include "runtime/error.h"
 #include "recordio/list_write.h"
 #include "recordio/unit_connection.h"
 
@@ -10,6 +10,6 @@ namespace sc::recordio {
 
 // Lays out the statement into the file connection's buffer. A file that has been read is first
 // cut where its reads stopped.
-process::error write_file_records(list_write_statement& s, unit_connection& c);
+runtime::error write_file_records(list_write_statement& s, unit_connection& c);
 
 }  // namespace sc::recordio

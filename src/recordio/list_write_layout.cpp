@@ -6,7 +6,7 @@
 namespace sc::recordio {
 namespace {
 
-using process::error;
+using runtime::error;
 
 error put(list_write_statement& s, record_sink& sink, int blanks, std::string_view chars) {
     s.record_chars += blanks + static_cast<int>(chars.size());

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "process/runtime/error.h"
+#include "runtime/error.h"
 #include "recordio/list_write.h"
 
 namespace sc::recordio {
@@ -19,22 +19,22 @@ class record_sink {
 public:
     virtual ~record_sink() = default;
     // Puts `blanks` blanks, then `chars`, at the end of the current record.
-    virtual process::error put(int blanks, std::string_view chars) = 0;
+    virtual runtime::error put(int blanks, std::string_view chars) = 0;
     // Ends the current record.
-    virtual process::error end_record() = 0;
+    virtual runtime::error end_record() = 0;
 };
 
 // A sink that takes the record's bytes one at a time into a connection's buffer.
 class byte_record_sink : public record_sink {
 public:
-    process::error put(int blanks, std::string_view chars) final;
+    runtime::error put(int blanks, std::string_view chars) final;
 
 protected:
-    virtual process::error put_byte(char ch) = 0;
+    virtual runtime::error put_byte(char ch) = 0;
 };
 
 // Lays out the statement's items into `sink` as one or more records and ends the last one.
-process::error lay_out_statement(list_write_statement& s, record_sink& sink);
+runtime::error lay_out_statement(list_write_statement& s, record_sink& sink);
 
 // The decimal text of a value: a minus sign for a negative value, no leading zeros.
 struct integer_text {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "process/runtime/descriptor_table.h"
+#include "runtime/descriptor_table.h"
 #include "recordio/close_unit.h"
 #include "recordio/connection_store.h"
 #include "recordio/record_io_state.h"
@@ -34,7 +34,7 @@ std::string_view trimmed_name(std::string_view text) {
     return text;
 }
 
-using process::error;
+using runtime::error;
 
 // A failure of the open of `name`: reported under the kind open with that name.
 void fail(const error& e, std::string_view name) { raise_run_time_error(e, statement_kind::open, nullptr, name); }
@@ -45,16 +45,16 @@ int slot_of_same_file(const char* name) {
     bool any = std::any_of(std::begin(units().slots), std::end(units().slots),
                            [](const unit_slot& s) { return s.connection != nullptr; });
     if (!any) return -1;
-    os::handle probe = os::create_file(name, 0, os::creation::open_existing);
-    if (probe == os::no_handle) return -1;
-    os::file_identity wanted;
-    bool known = os::get_file_identity(probe, wanted);
-    os::close_handle(probe);
+    platform::handle probe = platform::create_file(name, 0, platform::creation::open_existing);
+    if (probe == platform::no_handle) return -1;
+    platform::file_identity wanted;
+    bool known = platform::get_file_identity(probe, wanted);
+    platform::close_handle(probe);
     if (!known) return -1;
     for (int i = 0; i < unit_slots; ++i) {
         unit_connection* c = units().slots[i].connection;
-        os::file_identity id;
-        if (c && os::get_file_identity(handle_of(*c), id) && id.volume == wanted.volume && id.index == wanted.index)
+        platform::file_identity id;
+        if (c && platform::get_file_identity(handle_of(*c), id) && id.volume == wanted.volume && id.index == wanted.index)
             return i;
     }
     return -1;
@@ -62,47 +62,47 @@ int slot_of_same_file(const char* name) {
 
 // The file-system request, made up to three times with less access each time. The access that
 // worked is recorded; on failure the error of the last attempt is the result.
-error open_file(unit_connection& c, os::creation how, os::handle& opened) {
+error open_file(unit_connection& c, platform::creation how, platform::handle& opened) {
     struct attempt {
         std::uint32_t bits;
         access_mode mode;
     };
     static const attempt attempts[] = {
-        {os::access_read | os::access_write, access_mode::readwrite},
-        {os::access_read, access_mode::read},
-        {os::access_write, access_mode::write},
+        {platform::access_read | platform::access_write, access_mode::readwrite},
+        {platform::access_read, access_mode::read},
+        {platform::access_write, access_mode::write},
     };
     error last;
     for (const attempt& a : attempts) {
-        opened = os::create_file(c.name, a.bits, how);
-        if (opened != os::no_handle) {
+        opened = platform::create_file(c.name, a.bits, how);
+        if (opened != platform::no_handle) {
             c.access = a.mode;
             return {};
         }
-        last = error::from_os(os::last_error());
+        last = error::from_os(platform::last_error());
     }
     return last;
 }
 
 // The creation rule of the status. A file to be replaced that cannot be removed is a failure.
-error creation_for(open_status status, const char* name, os::creation& how) {
+error creation_for(open_status status, const char* name, platform::creation& how) {
     switch (status) {
-        case open_status::old_file: how = os::creation::open_existing; return {};
+        case open_status::old_file: how = platform::creation::open_existing; return {};
         case open_status::unknown:
-            how = os::file_exists(name) ? os::creation::open_existing : os::creation::create_new;
+            how = platform::file_exists(name) ? platform::creation::open_existing : platform::creation::create_new;
             return {};
         case open_status::replace:
-            if (!os::delete_file(name)) {
-                std::uint32_t os_error = os::last_error();
+            if (!platform::delete_file(name)) {
+                std::uint32_t os_error = platform::last_error();
                 // Nothing there to replace: create it. Anything else keeps the old file.
-                if (os_error != process::os_error_number::file_not_found &&
-                    os_error != process::os_error_number::path_not_found)
+                if (os_error != runtime::os_error_number::file_not_found &&
+                    os_error != runtime::os_error_number::path_not_found)
                     return error::from_os(os_error);
             }
-            how = os::creation::create_new;
+            how = platform::creation::create_new;
             return {};
         case open_status::new_file:
-        case open_status::scratch: how = os::creation::create_new; return {};
+        case open_status::scratch: how = platform::creation::create_new; return {};
     }
     return {};
 }
@@ -112,7 +112,7 @@ error connect(int u, std::string_view name, open_status status) {
     int slot = free_slot();
     if (slot < 0) return error::run_time(rte::unit_table_full);
     unit_connection* c = new_connection();
-    if (!c) return error::from_os(process::os_error_number::not_enough_memory);
+    if (!c) return error::from_os(runtime::os_error_number::not_enough_memory);
     std::memcpy(c->name, name.data(), name.size());
     c->name[name.size()] = '\0';
     c->name_length = static_cast<int>(name.size());
@@ -121,23 +121,23 @@ error connect(int u, std::string_view name, open_status status) {
         c->flags |= flag_scratch;
     }
     // The descriptor is taken before the file is touched, so a full table creates nothing.
-    c->descriptor = process::take_descriptor(os::no_handle, process::fd_open);
+    c->descriptor = runtime::take_descriptor(platform::no_handle, runtime::fd_open);
     if (c->descriptor < 0) {
         release_connection(c);
-        return error::from_os(process::os_error_number::too_many_open_files);
+        return error::from_os(runtime::os_error_number::too_many_open_files);
     }
-    os::creation how = os::creation::open_existing;
-    os::handle h = os::no_handle;
+    platform::creation how = platform::creation::open_existing;
+    platform::handle h = platform::no_handle;
     error e = creation_for(status, c->name, how);
     if (!e) e = open_file(*c, how, h);
     if (e) {
-        process::free_descriptor(c->descriptor);
+        runtime::free_descriptor(c->descriptor);
         release_connection(c);
         return e;
     }
-    process::descriptor_at(c->descriptor).handle = h;
+    runtime::descriptor_at(c->descriptor).handle = h;
     // A file just created is empty: it can be written with no cut first.
-    if (how == os::creation::create_new) {
+    if (how == platform::creation::create_new) {
         c->created = true;
         c->flags |= flag_writing;
     }

@@ -13,16 +13,16 @@ record_io_state& record_io() { return the_state; }
 unit_table& units() { return the_state.units; }
 
 void start_record_io() {
-    the_state.work_area = os::allocate(work_area_size);
+    the_state.work_area = platform::allocate(work_area_size);
     if (!the_state.work_area)
-        raise_run_time_error(process::error::from_os(process::os_error_number::not_enough_memory), statement_kind::none,
+        raise_run_time_error(runtime::error::from_os(runtime::os_error_number::not_enough_memory), statement_kind::none,
                              nullptr);
     init_units();
 }
 
 void reset_record_io() {
     for (unit_slot& s : the_state.units.slots) release_connection(s.connection);
-    os::release(the_state.work_area);
+    platform::release(the_state.work_area);
     the_state = record_io_state{};
 }
 

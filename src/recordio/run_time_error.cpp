@@ -1,8 +1,8 @@
 #include "recordio/run_time_error.h"
 
 #include "platform/platform.h"
-#include "process/runtime/descriptor_table.h"
-#include "process/runtime/exit.h"
+#include "runtime/descriptor_table.h"
+#include "runtime/exit.h"
 #include "recordio/record_io_state.h"
 
 namespace sc::recordio {
@@ -54,10 +54,10 @@ std::string_view statement_text(statement_kind kind) {
 }
 
 // One piece of the report, by its own write; a failure here has nowhere to go.
-void put(os::handle h, std::string_view piece) {
-    if (h == os::no_handle || piece.empty()) return;
+void put(platform::handle h, std::string_view piece) {
+    if (h == platform::no_handle || piece.empty()) return;
     std::uint32_t done = 0;
-    os::write_file(h, piece.data(), static_cast<std::uint32_t>(piece.size()), done);
+    platform::write_file(h, piece.data(), static_cast<std::uint32_t>(piece.size()), done);
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ std::string_view run_time_error_message(int number) {
 }
 
 void report_run_time_error(int number, statement_kind kind, std::string_view unit_text, std::string_view message) {
-    os::handle h = process::standard_handle(2);
+    platform::handle h = runtime::standard_handle(2);
     char code[5] = {'F'};
     for (int i = 4, n = number; i >= 1; --i, n /= 10) code[i] = static_cast<char>('0' + n % 10);
     put(h, "\r\n");
@@ -84,7 +84,7 @@ void report_run_time_error(int number, statement_kind kind, std::string_view uni
     put(h, "\r\n");
 }
 
-void raise_run_time_error(const process::error& e, statement_kind kind, unit_connection* connection,
+void raise_run_time_error(const runtime::error& e, statement_kind kind, unit_connection* connection,
                           std::string_view unit_text) {
     int number = run_time_error_number(e, kind);
     if (unit_text.empty() && connection) unit_text = connection->name_text();
@@ -92,10 +92,10 @@ void raise_run_time_error(const process::error& e, statement_kind kind, unit_con
     report_run_time_error(number, reported_kind(number, kind), unit_text, run_time_error_message(number));
     if (units().shutdown_begun) {
         // The shutdown skips what remains; the process still must not report success.
-        process::report_failure_at_exit();
+        runtime::report_failure_at_exit();
         return;
     }
-    process::end_process(1);
+    runtime::end_process(1);
 }
 
 }  // namespace sc::recordio

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "process/runtime/error.h"
+#include "runtime/error.h"
 #include "recordio/error_numbers.h"
 #include "recordio/unit_connection.h"
 
@@ -13,7 +13,7 @@ namespace sc::recordio {
 // ends the process with status 1 — or, while the units are being shut down, reports it and
 // returns so the shutdown can skip what remains. The unit text is `unit_text` (the file name of
 // an open), or else the name of `connection`, where the number is also recorded.
-void raise_run_time_error(const process::error& e, statement_kind kind, unit_connection* connection,
+void raise_run_time_error(const runtime::error& e, statement_kind kind, unit_connection* connection,
                           std::string_view unit_text = {});
 
 // The fixed message of a run-time error number (a general one for a number not in the table).

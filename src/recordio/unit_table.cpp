@@ -1,9 +1,9 @@
 // The unit table and the console connections, and the lookup of the connection a statement uses.
 #include "recordio/unit_table.h"
 
-#include "process/runtime/descriptor_table.h"
-#include "process/runtime/exit.h"
-#include "process/runtime/start_up_report.h"
+#include "runtime/descriptor_table.h"
+#include "runtime/exit.h"
+#include "runtime/start_up_report.h"
 #include "recordio/close_unit.h"
 #include "recordio/connection_buffer.h"
 #include "recordio/connection_store.h"
@@ -28,7 +28,7 @@ void make_console(unit_connection& c, std::uint8_t* buffer, int descriptor) {
 
 // A missing standard handle carries the device bit too, so it counts as a console here.
 bool is_device(int fd) {
-    return process::descriptor_count() > fd && (process::descriptor_at(fd).flags & process::fd_device) != 0;
+    return runtime::descriptor_count() > fd && (runtime::descriptor_at(fd).flags & runtime::fd_device) != 0;
 }
 
 bool is_write(statement_kind kind) { return kind != statement_kind::read; }
@@ -57,7 +57,7 @@ void init_units() {
     make_console(t.console_in, t.console_in_buffer, 0);
     t.consoles_ready = true;
     // Without the exit routine, buffered file output would be lost at the end of the run.
-    if (!process::register_exit_routine(close_all_units)) process::fatal_start_up_report(process::no_space_for_exit_table);
+    if (!runtime::register_exit_routine(close_all_units)) runtime::fatal_start_up_report(runtime::no_space_for_exit_table);
 }
 
 unit_connection& console_output() { return units().console_out; }
@@ -89,7 +89,7 @@ unit_connection* find_connection(int u, statement_kind kind) {
         }
         if (kind == statement_kind::write) c->line_closed = false;
     } else if (kind == statement_kind::read && c->in_write_state()) {
-        if (process::error e = flush_connection(*c)) raise_run_time_error(e, statement_kind::read, c);
+        if (runtime::error e = flush_connection(*c)) raise_run_time_error(e, statement_kind::read, c);
     }
     return c;
 }

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "process/console/pause_stop.h"
-#include "process/runners/command_runner.h"
-#include "process/runners/program_runner.h"
+#include "console/pause_stop.h"
+#include "runners/command_runner.h"
+#include "runners/program_runner.h"
 #include "recordio/close_unit.h"
 #include "recordio/list_read.h"
 #include "recordio/list_write.h"
@@ -58,18 +58,18 @@ void run_set(run_values& v) {
     const int i = v.set_index;
     const bool staged = i <= staged_sets;
     if (staged) {
-        v.command_status = process::run_command(first_staging_command(i).view());
-        v.command_status = process::run_command(second_staging_command(i).view());
+        v.command_status = runners::run_command(first_staging_command(i).view());
+        v.command_status = runners::run_command(second_staging_command(i).view());
     }
     if (v.monitor()) console_record(start_message, i, start_trailer);
-    v.run_status = process::run_program(calculation_program, i == 1 ? std::string_view{} : later_set_argument);
+    v.run_status = runners::run_program(calculation_program, i == 1 ? std::string_view{} : later_set_argument);
     if (v.run_status == -1) {
         console_record(abnormal_message);
-        process::pause_program();
+        console::pause_program();
     }
     if (v.monitor()) console_record(end_message, i, end_trailer);
-    if (staged) v.command_status = process::run_command(saving_command(i).view());
-    if (v.monitor()) process::pause_program();
+    if (staged) v.command_status = runners::run_command(saving_command(i).view());
+    if (v.monitor()) console::pause_program();
 }
 
 void write_marker() {
@@ -87,7 +87,7 @@ void set_control_sequence() {
     read_control_file(v);
     if (v.set_count == 0) {
         // The single run: nothing staged or saved, and its result is not looked at.
-        v.run_status = process::run_program(calculation_program, {});
+        v.run_status = runners::run_program(calculation_program, {});
     }
     // The number of passes is fixed when the loop starts; counting stops at the last pass so
     // the largest set count cannot overflow the index.
@@ -99,13 +99,13 @@ void set_control_sequence() {
         }
     }
 
-    v.run_status = process::run_program(final_program, {});
+    v.run_status = runners::run_program(final_program, {});
     if (v.monitor()) {
         console_record(run_end_message);
-        process::pause_program();
+        console::pause_program();
     }
     write_marker();
-    process::stop_program();
+    console::stop_program();
 }
 
 }  // namespace sc::setcontrol

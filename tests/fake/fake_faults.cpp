@@ -25,7 +25,7 @@ void inject(fault f) {
     os().faults.push_back(std::move(f));
 }
 
-std::optional<fault> take_fault(const std::string& op, os::handle h, const std::string& text) {
+std::optional<fault> take_fault(const std::string& op, platform::handle h, const std::string& text) {
     state& s = os();
     std::optional<fault> taken;
     // The sweep counts every call of an operation that can fail, once.
@@ -35,7 +35,7 @@ std::optional<fault> take_fault(const std::string& op, os::handle h, const std::
                                                            s.failable_calls > sweep.at)))
         taken = fault{op, 1, sweep.error};
     for (auto it = s.faults.begin(); !taken && it != s.faults.end(); ++it) {
-        if (it->op != op || (it->h != os::no_handle && it->h != h)) continue;
+        if (it->op != op || (it->h != platform::no_handle && it->h != h)) continue;
         if (it->nth > 1) {
             --it->nth;
             continue;

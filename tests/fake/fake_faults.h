@@ -10,6 +10,6 @@
 namespace sc::fake {
 
 // The failure of this call of `op` (on handle `h`, with a name or bytes `text`), if one is due.
-std::optional<fault> take_fault(const std::string& op, os::handle h = os::no_handle, const std::string& text = {});
+std::optional<fault> take_fault(const std::string& op, platform::handle h = platform::no_handle, const std::string& text = {});
 
 }  // namespace sc::fake

@@ -1,4 +1,4 @@
-// Allocation failures for the native test binaries: os::allocate calls and the standard library's
+// Allocation failures for the native test binaries: platform::allocate calls and the standard library's
 // operator new calls made by the code under test can be made to fail, once or from some call on,
 // while the fake's own allocations and the tests' never fail.
 #include <cstdlib>

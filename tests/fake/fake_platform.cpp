@@ -32,12 +32,12 @@ struct object {
 };
 
 state the_state;
-std::map<os::handle, object> objects;
-os::handle next_handle = 0x100;
+std::map<platform::handle, object> objects;
+platform::handle next_handle = 0x100;
 
-const os::handle std_handles[3] = {0x10, 0x14, 0x18};
+const platform::handle std_handles[3] = {0x10, 0x14, 0x18};
 
-void record(const std::string& op, os::handle h = os::no_handle, std::uint32_t count = 0,
+void record(const std::string& op, platform::handle h = platform::no_handle, std::uint32_t count = 0,
             std::string text = {}) {
     the_state.calls.push_back(call{op, h, count, std::move(text)});
     if (the_state.call_limit > 0 && static_cast<long>(the_state.calls.size()) > the_state.call_limit) throw runaway{};
@@ -53,13 +53,13 @@ std::string folder_of(const std::string& normalised) {
     return cut == std::string::npos ? std::string{} : normalised.substr(0, cut);
 }
 
-object* find_object(os::handle h) {
+object* find_object(platform::handle h) {
     auto it = objects.find(h);
     return it == objects.end() || !it->second.open ? nullptr : &it->second;
 }
 
-os::handle add_object(object o) {
-    os::handle h = next_handle;
+platform::handle add_object(object o) {
+    platform::handle h = next_handle;
     next_handle += 4;
     objects[h] = std::move(o);
     return h;
@@ -123,25 +123,25 @@ std::string file_bytes(const std::string& name) {
     return it == the_state.files.end() ? std::string{} : it->second;
 }
 
-int count_calls(const std::string& op, os::handle h) {
+int count_calls(const std::string& op, platform::handle h) {
     return static_cast<int>(std::count_if(the_state.calls.begin(), the_state.calls.end(), [&](const call& c) {
-        return c.op == op && (h == os::no_handle || c.h == h);
+        return c.op == op && (h == platform::no_handle || c.h == h);
     }));
 }
 
 
-os::handle std_handle(int which) { return std_handles[which]; }
+platform::handle std_handle(int which) { return std_handles[which]; }
 
-std::string name_of_handle(os::handle h) {
+std::string name_of_handle(platform::handle h) {
     auto it = objects.find(h);
     return it != objects.end() && it->second.kind == object_kind::file ? it->second.name : std::string{};
 }
 
-os::handle open_handle_of(const std::string& name) {
+platform::handle open_handle_of(const std::string& name) {
     auto key = normalise(name);
     for (auto& [h, o] : objects)
         if (o.open && o.kind == object_kind::file && o.name == key) return h;
-    return os::no_handle;
+    return platform::no_handle;
 }
 
 void raise_unhandled_exception(std::uint32_t code) {
@@ -151,7 +151,7 @@ void raise_unhandled_exception(std::uint32_t code) {
 }  // namespace sc::fake
 
 // ---- the platform functions, over the fake state ----
-namespace sc::os {
+namespace sc::platform {
 using namespace sc::fake;
 
 std::uint32_t get_version() {
@@ -451,4 +451,4 @@ void set_exception_exit(exception_exit on_exception) {
     fake::os().exception_exit = on_exception;
 }
 
-}  // namespace sc::os
+}  // namespace sc::platform

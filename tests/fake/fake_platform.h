@@ -18,21 +18,21 @@
 
 namespace sc::fake {
 
-// Thrown by os::exit_process so a test can watch the process "end".
+// Thrown by platform::exit_process so a test can watch the process "end".
 struct process_exit {
     std::uint32_t status;
 };
 
 struct call {
     std::string op;            // "read_file", "write_file", "create_file", ...
-    os::handle h = os::no_handle;
+    platform::handle h = platform::no_handle;
     std::uint32_t count = 0;   // bytes asked for, or access bits for create_file
     std::string text;          // file name, or the bytes written
 };
 
 // A standard stream: what reads return and what writes collect.
 struct stream {
-    os::file_type type = os::file_type::disk;
+    platform::file_type type = platform::file_type::disk;
     std::string input;                 // bytes still to be read
     // When not empty, each read takes at most the next of these sizes (a pipe or a console
     // line); an entry of 0 makes that read return no bytes.
@@ -60,7 +60,7 @@ struct fault {
     std::uint32_t done = 0;
     bool succeed = false;
     bool persistent = false;
-    os::handle h = os::no_handle;
+    platform::handle h = platform::no_handle;
 };
 
 // For fault sweeps: the `at`-th call (counted from the reset) of any operation that can fail
@@ -76,7 +76,7 @@ struct call_fault {
 struct fault_hit {
     bool met = false;
     std::string op;
-    os::handle h = os::no_handle;
+    platform::handle h = platform::no_handle;
     std::string text;
 };
 
@@ -115,10 +115,10 @@ struct state {
     fault_hit hit;                             // the first failure injected by `faults` or `sweep`
     std::vector<fault_hit> failures;           // every failure injected, in order
     long call_limit = 0;                       // 0: none
-    long allocations_left = -1;                // os::allocate calls that still succeed; -1: all
+    long allocations_left = -1;                // platform::allocate calls that still succeed; -1: all
 
     std::uint32_t last_error = 0;
-    os::exception_exit exception_exit = nullptr;  // what os::set_exception_exit installed
+    platform::exception_exit exception_exit = nullptr;  // what platform::set_exception_exit installed
 };
 
 state& os();  // the fake's state; tests set it up and inspect it
@@ -136,17 +136,17 @@ void add_program(const std::string& name, program run, const std::string& image)
 std::string pe_image(std::uint16_t machine, std::uint32_t header_at = 0x80);
 bool has_file(const std::string& name);
 std::string file_bytes(const std::string& name);
-int count_calls(const std::string& op, os::handle h = os::no_handle);
+int count_calls(const std::string& op, platform::handle h = platform::no_handle);
 // The operations that can fail: those whose OS call can. The others (GetVersion, GetACP, ...) give
 // an answer whatever happens.
 const std::vector<std::string>& failable_operations();
 // Queues a failure; naming an operation that cannot fail throws std::invalid_argument.
 void inject(fault f);
-os::handle std_handle(int which);  // the handle the fake gives standard stream 0, 1 or 2
+platform::handle std_handle(int which);  // the handle the fake gives standard stream 0, 1 or 2
 // The normalised name of the file a handle was opened on (open or closed since), or "".
-std::string name_of_handle(os::handle h);
+std::string name_of_handle(platform::handle h);
 // The handle of the first still-open file handle on this name, no_handle if none.
-os::handle open_handle_of(const std::string& name);
+platform::handle open_handle_of(const std::string& name);
 // An exception that nothing handles: calls the installed exception exit, if any.
 void raise_unhandled_exception(std::uint32_t code);
 
@@ -157,7 +157,7 @@ struct internal_scope {
     internal_scope(const internal_scope&) = delete;
     internal_scope& operator=(const internal_scope&) = delete;
 };
-// Allocations made by the code under test: its os::allocate calls, and its operator new calls
+// Allocations made by the code under test: its platform::allocate calls, and its operator new calls
 // (never the fake's own, nor those of the programs it "runs"). Kept apart from the fake's state
 // so that it is valid before any static constructor has run.
 struct allocation_faults {

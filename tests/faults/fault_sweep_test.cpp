@@ -23,8 +23,8 @@
 
 #include "fake/fake_platform.h"
 #include "main/start_up.h"
-#include "process/runtime/exit.h"
-#include "process/runtime/version_code_page.h"
+#include "runtime/exit.h"
+#include "runtime/version_code_page.h"
 #include "setcontrol/set_control_sequence.h"
 #include "support/fresh_process.h"
 #include "support/reports.h"
@@ -111,9 +111,9 @@ struct outcome {
 outcome run(const scenario& s) {
     outcome o;
     try {
-        process::init_version_record();
-        entry::start_up();
-        if (s.start_up_only) process::end_process(0);
+        runtime::init_version_record();
+        main::start_up();
+        if (s.start_up_only) runtime::end_process(0);
         setcontrol::set_control_sequence();
     } catch (const fake::process_exit& e) {
         o.ended = true;

@@ -23,15 +23,15 @@
 
 #include "fake/fake_platform.h"
 #include "fuzz_check.h"
-#include "process/runtime/descriptor_table.h"
-#include "process/runtime/handover_block.h"
-#include "process/runtime/process_state.h"
+#include "runtime/descriptor_table.h"
+#include "runtime/handover_block.h"
+#include "runtime/process_state.h"
 #include "support/fresh_process.h"
 
 namespace {
 
 using namespace sc;
-using process::descriptor_limit;
+using runtime::descriptor_limit;
 
 // The widths the reader is asked to read handles at. A block from a 32-bit parent carries 4-byte
 // handles, one from a 64-bit parent 8-byte ones.
@@ -46,18 +46,18 @@ std::uint64_t little_endian(const std::uint8_t* at, int bytes) {
 // The width start-up reads a block at: 4-byte handles for a size of 4 + 5·N (N its count),
 // 8-byte ones for 4 + 9·N, the platform's own for any other size.
 int startup_width(const std::vector<std::uint8_t>& block) {
-    if (block.size() < 4) return process::native_handle_width;
+    if (block.size() < 4) return runtime::native_handle_width;
     const std::uint64_t n = little_endian(block.data(), 4);
     if (block.size() == 4 + 5 * n) return 4;
     if (block.size() == 4 + 9 * n) return 8;
-    return process::native_handle_width;
+    return runtime::native_handle_width;
 }
 
 // The handle stored in `bytes` bytes: a 4-byte value is a signed 32-bit one.
-os::handle handle_value(const std::uint8_t* at, int bytes) {
+platform::handle handle_value(const std::uint8_t* at, int bytes) {
     std::uint64_t v = little_endian(at, bytes);
-    if (bytes == 4) return static_cast<os::handle>(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)));
-    return static_cast<os::handle>(v);
+    if (bytes == 4) return static_cast<platform::handle>(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)));
+    return static_cast<platform::handle>(v);
 }
 
 // How many entries lie wholly inside a block of `size` bytes: N flag bytes after the count, then
@@ -72,7 +72,7 @@ std::size_t entries_inside(const std::vector<std::uint8_t>& block, int width) {
 
 void check_reader(const std::vector<std::uint8_t>& block, int width) {
     const std::uint8_t* data = block.empty() ? nullptr : block.data();
-    process::inherited_block read(data, block.size(), width);
+    runtime::inherited_block read(data, block.size(), width);
     const std::size_t count = read.count();
     CHECK(count <= static_cast<std::size_t>(descriptor_limit));
     CHECK(count == entries_inside(block, width));
@@ -89,7 +89,7 @@ void check_reader(const std::vector<std::uint8_t>& block, int width) {
     }
 }
 
-bool known_to_the_os(os::handle h) {
+bool known_to_the_os(platform::handle h) {
     for (int i = 0; i < 3; ++i)
         if (h == fake::std_handle(i)) return true;
     return false;
@@ -100,7 +100,7 @@ void check_start_up(const std::vector<std::uint8_t>& block) {
     fake::os().startup_block = block;  // a heap copy of exactly the block's size
     fake::os().startup_block_size = static_cast<std::uint16_t>(block.size());
     try {
-        process::init_descriptor_table();
+        runtime::init_descriptor_table();
     } catch (const fake::process_exit&) {
         CHECK(!"start-up ended the process");
     }
@@ -108,28 +108,28 @@ void check_start_up(const std::vector<std::uint8_t>& block) {
     const int width = startup_width(block);
     const std::size_t count = entries_inside(block, width);
     const std::uint64_t claimed = count ? little_endian(block.data(), 4) : 0;
-    const int blocks = std::max<int>(1, static_cast<int>((count + process::descriptor_block - 1) / process::descriptor_block));
-    CHECK(process::descriptor_count() == blocks * process::descriptor_block);
-    for (int fd = 0; fd < process::descriptor_count(); ++fd) {
-        const process::descriptor& d = process::descriptor_at(fd);
+    const int blocks = std::max<int>(1, static_cast<int>((count + runtime::descriptor_block - 1) / runtime::descriptor_block));
+    CHECK(runtime::descriptor_count() == blocks * runtime::descriptor_block);
+    for (int fd = 0; fd < runtime::descriptor_count(); ++fd) {
+        const runtime::descriptor& d = runtime::descriptor_at(fd);
         bool taken = false;
         if (static_cast<std::size_t>(fd) < count) {
             const std::uint8_t flags = block[4 + static_cast<std::size_t>(fd)];
-            const os::handle h =
+            const platform::handle h =
                 handle_value(block.data() + 4 + claimed + static_cast<std::size_t>(fd) * static_cast<std::size_t>(width), width);
-            taken = (flags & process::fd_open) && h != os::no_handle && known_to_the_os(h);
+            taken = (flags & runtime::fd_open) && h != platform::no_handle && known_to_the_os(h);
             if (taken) {
                 CHECK(d.handle == h);
-                CHECK(d.flags == (fd < 3 ? (flags | process::fd_text) : flags));
+                CHECK(d.flags == (fd < 3 ? (flags | runtime::fd_text) : flags));
             }
         }
         if (taken) continue;
         if (fd < 3) {
             // The fake's standard streams are disk files: open, text, no device or pipe bit.
             CHECK(d.handle == fake::std_handle(fd));
-            CHECK(d.flags == (process::fd_open | process::fd_text));
+            CHECK(d.flags == (runtime::fd_open | runtime::fd_text));
         } else {
-            CHECK(d.handle == os::no_handle && d.flags == 0);
+            CHECK(d.handle == platform::no_handle && d.flags == 0);
         }
     }
     sc::testing::reset_everything();

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "fake/fake_platform.h"
-#include "process/runtime/descriptor_table.h"
-#include "process/runtime/environment.h"
-#include "process/runtime/exit.h"
-#include "process/runtime/process_state.h"
+#include "runtime/descriptor_table.h"
+#include "runtime/environment.h"
+#include "runtime/exit.h"
+#include "runtime/process_state.h"
 #include "recordio/list_read.h"
 #include "recordio/open_unit.h"
 #include "recordio/record_io_state.h"
@@ -42,9 +42,9 @@ outcome read_all(const std::uint8_t* data, std::size_t size, int block, int firs
     fake::add_file("C:\\KVRA\\IN.TXT", std::string(reinterpret_cast<const char*>(data), size));
     outcome o;
     try {
-        process::init_descriptor_table();
-        process::init_environment_table();
-        process::init_exit_routines();
+        runtime::init_descriptor_table();
+        runtime::init_environment_table();
+        runtime::init_exit_routines();
         init_units();
         open_unit(1, "C:\\KVRA\\IN.TXT");
         find_connection(1, statement_kind::read)->capacity = block;  // smaller reads, same rules

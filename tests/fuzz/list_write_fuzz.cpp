@@ -28,9 +28,9 @@
 
 #include "fake/fake_platform.h"
 #include "fuzz_check.h"
-#include "process/runtime/descriptor_table.h"
-#include "process/runtime/environment.h"
-#include "process/runtime/exit.h"
+#include "runtime/descriptor_table.h"
+#include "runtime/environment.h"
+#include "runtime/exit.h"
 #include "recordio/close_unit.h"
 #include "recordio/list_write.h"
 #include "recordio/list_write_layout.h"
@@ -83,12 +83,12 @@ std::vector<item> parse(const std::uint8_t* data, std::size_t size) {
 
 class collecting_sink : public recordio::record_sink {
 public:
-    process::error put(int blanks, std::string_view chars) override {
+    runtime::error put(int blanks, std::string_view chars) override {
         current_.append(static_cast<std::size_t>(blanks), ' ');
         current_ += chars;
         return {};
     }
-    process::error end_record() override {
+    runtime::error end_record() override {
         records.push_back(current_);
         current_.clear();
         return {};
@@ -198,9 +198,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_records(items, sink.records);
 
     try {
-        process::init_descriptor_table();
-        process::init_environment_table();
-        process::init_exit_routines();
+        runtime::init_descriptor_table();
+        runtime::init_environment_table();
+        runtime::init_exit_routines();
         recordio::init_units();
         write_statement(recordio::console_output_unit, items);
         recordio::open_unit(file_unit, marker, "NEW");

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <memory>
 
-#include "process/runtime/handover_block.h"
-#include "process/runners/program_width.h"
+#include "runtime/handover_block.h"
+#include "runners/program_width.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace sc::process;
+    using namespace sc::runners;
     auto copy = std::make_unique<std::uint8_t[]>(size ? size : 1);
     if (size) std::memcpy(copy.get(), data, size);
 
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (block.count() > 0 && 4 + block.count() * (1 + static_cast<std::size_t>(width)) > block_size) std::abort();
     for (std::size_t i = 0; i < block.count(); ++i) {
         if (block.flags(i) != copy[4 + i]) std::abort();
-        volatile sc::os::handle h = block.handle(i);  // read it: ASan sees a read past the block
+        volatile sc::platform::handle h = block.handle(i);  // read it: ASan sees a read past the block
         static_cast<void>(h);
     }
     return 0;

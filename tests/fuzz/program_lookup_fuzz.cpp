@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "process/runners/argument_vector.h"
-#include "process/runners/program_lookup.h"
-#include "process/runners/text_string.h"
+#include "runners/argument_vector.h"
+#include "runners/program_lookup.h"
+#include "runners/text_string.h"
 
 namespace {
 
@@ -97,16 +97,16 @@ std::vector<expected_candidate> expected_candidates(std::string_view path, std::
     }
 }
 
-void check_lookup(const std::string& candidate, const std::set<std::string>& existing, process::lead_byte_test lead,
+void check_lookup(const std::string& candidate, const std::set<std::string>& existing, runners::lead_byte_test lead,
                   bool bare) {
     std::vector<std::string> probes;
-    process::exists_test exists = [&](const std::string& name, std::uint32_t& error) {
+    runners::exists_test exists = [&](const std::string& name, std::uint32_t& error) {
         probes.push_back(name);
         if (existing.count(name)) return true;
         error = 2 + static_cast<std::uint32_t>(probes.size());  // tells which probe failed last
         return false;
     };
-    process::located_file file = process::locate_program_file(candidate, lead, exists);
+    runners::located_file file = runners::locate_program_file(candidate, lead, exists);
     CHECK(!probes.empty() && probes.size() <= 4);
     const std::string base = bare ? ".\\" + candidate : candidate;
     for (std::size_t i = 0; i < probes.size(); ++i) {
@@ -150,13 +150,13 @@ std::vector<std::string> expected_arguments(const std::string& text) {
 }
 
 void check_arguments(std::string_view argument_text, const char* program) {
-    process::os_buffer<char> text = process::text_to_string(argument_text);
+    runtime::os_buffer<char> text = runners::text_to_string(argument_text);
     CHECK(text);
     const std::string held(text.get());
-    process::argument_vector vector;
+    runners::argument_vector vector;
     CHECK(vector.append(program));
-    CHECK(process::split_arguments(text.get(), vector));
-    CHECK(vector.capacity() % process::argument_vector::growth == 0 && vector.size() < vector.capacity());
+    CHECK(runners::split_arguments(text.get(), vector));
+    CHECK(vector.capacity() % runners::argument_vector::growth == 0 && vector.size() < vector.capacity());
     const char* const* entries = vector.entries();
     CHECK(entries[0] == program && entries[vector.size()] == nullptr);
 
@@ -190,14 +190,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& path = fields[0];
     const std::string& name = fields[1];
     const std::set<std::string> existing(fields.begin() + 3, fields.end());
-    process::lead_byte_test lead;
+    runners::lead_byte_test lead;
     if (double_byte) lead = {wide_lead, 932};
 
     // The name as given, then each candidate of the search, as the program runner tries them.
     check_lookup(name, existing, lead, is_bare(name, double_byte));
     const std::vector<expected_candidate> expected = expected_candidates(path, name, double_byte);
-    process::path_search search(path, name, lead);
-    char buffer[process::path_search::buffer_size];
+    runners::path_search search(path, name, lead);
+    char buffer[runners::path_search::buffer_size];
     bool two_slashes = false;
     std::size_t n = 0;
     while (search.next(buffer, two_slashes)) {

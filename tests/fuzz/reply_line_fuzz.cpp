@@ -22,10 +22,10 @@
 
 #include "fake/fake_platform.h"
 #include "fuzz_check.h"
-#include "process/console/pause_stop.h"
-#include "process/runtime/descriptor_table.h"
-#include "process/runtime/environment.h"
-#include "process/runtime/exit.h"
+#include "console/pause_stop.h"
+#include "runtime/descriptor_table.h"
+#include "runtime/environment.h"
+#include "runtime/exit.h"
 #include "recordio/list_write.h"
 #include "recordio/unit_table.h"
 #include "support/console_texts.h"
@@ -193,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     sc::testing::reset_everything();
     fake::state& fos = fake::os();
-    fos.streams[0].type = os::file_type::disk;
+    fos.streams[0].type = platform::file_type::disk;
     fos.streams[0].input = s.input;
     fos.streams[0].read_sizes = s.read_sizes;
     fos.environment = std::vector<std::string>{"COMSPEC=" + shell};
@@ -209,15 +209,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool ended = false;
     int pauses = 0;
     try {
-        process::init_descriptor_table();
-        process::init_environment_table();
-        process::init_exit_routines();
+        runtime::init_descriptor_table();
+        runtime::init_environment_table();
+        runtime::init_exit_routines();
         recordio::init_units();
         // A record first, so that the end is reported under a write statement, as in a run.
         recordio::list_write_begin(recordio::console_output_unit);
         recordio::list_write_end();
         fos.streams[1].output.clear();
-        for (; pauses <= expected.pauses; ++pauses) process::pause_program();
+        for (; pauses <= expected.pauses; ++pauses) console::pause_program();
     } catch (const fake::process_exit& e) {
         ended = true;
         status = e.status;
@@ -237,7 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // reads of at most one block as the model made. (Other reads are of the interpreter's file
     // header, before it starts.)
     CHECK(fos.streams[0].input == s.input.substr(expected.consumed));
-    const os::handle in = fake::std_handle(0);
+    const platform::handle in = fake::std_handle(0);
     int reads = 0;
     for (const fake::call& c : fos.calls)
         if (c.op == "read_file" && c.h == in) {

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "fake/fake_platform.h"
-#include "process/runtime/process_state.h"
+#include "runtime/process_state.h"
 #include "recordio/record_io_state.h"
 
 namespace sc::testing {
@@ -17,7 +17,7 @@ namespace sc::testing {
 // A new, not yet started process on the same fake machine.
 inline void reset_process() {
     recordio::reset_record_io();
-    process::reset_process_state();
+    runtime::reset_process_state();
 }
 
 // A new process on a new fake machine: empty disk but for C:\KVRA, no faults.

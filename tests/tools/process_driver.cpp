@@ -21,13 +21,13 @@
 
 #include "main/start_up.h"
 #include "platform/platform.h"
-#include "process/runners/command_runner.h"
-#include "process/runtime/environment.h"
-#include "process/runtime/error.h"
-#include "process/runtime/exit.h"
-#include "process/runtime/descriptor_table.h"
-#include "process/runtime/version_code_page.h"
-#include "process/runners/program_runner.h"
+#include "runners/command_runner.h"
+#include "runtime/environment.h"
+#include "runtime/error.h"
+#include "runtime/exit.h"
+#include "runtime/descriptor_table.h"
+#include "runtime/version_code_page.h"
+#include "runners/program_runner.h"
 
 namespace {
 
@@ -35,11 +35,11 @@ using namespace sc;
 
 void print(std::string_view text) {
     std::uint32_t done = 0;
-    os::write_file(os::get_std_handle(os::std_stream::output), text.data(), static_cast<std::uint32_t>(text.size()), done);
+    platform::write_file(platform::get_std_handle(platform::std_stream::output), text.data(), static_cast<std::uint32_t>(text.size()), done);
 }
 
 std::string error_text() {
-    const process::error& e = process::last_error_state();
+    const runtime::error& e = runtime::last_error_state();
     return " error_code=" + std::to_string(e.error_code) + " os_error=" + std::to_string(e.os_error) + "\r\n";
 }
 
@@ -47,7 +47,7 @@ void say_exit_routine() { print("exit routine\r\n"); }
 
 // The command line after the driver's own name and one blank.
 std::string_view task_text() {
-    std::string_view line = os::get_command_line();
+    std::string_view line = platform::get_command_line();
     std::size_t at = 0;
     if (!line.empty() && line[0] == '"') {
         at = line.find('"', 1);
@@ -59,14 +59,14 @@ std::string_view task_text() {
 }
 
 int driver_main() {
-    entry::start_up();  // the product's own start-up, so the children see what its children see
+    main::start_up();  // the product's own start-up, so the children see what its children see
 
     std::string_view task = task_text();
     std::string_view verb = task.substr(0, task.find(' '));
     std::string_view rest = verb.size() < task.size() ? task.substr(verb.size() + 1) : std::string_view{};
     if (verb == "run+handles") {
-        print("handles=" + std::to_string(process::descriptor_at(0).handle) + " " +
-              std::to_string(process::descriptor_at(1).handle) + " " + std::to_string(process::descriptor_at(2).handle) +
+        print("handles=" + std::to_string(runtime::descriptor_at(0).handle) + " " +
+              std::to_string(runtime::descriptor_at(1).handle) + " " + std::to_string(runtime::descriptor_at(2).handle) +
               "\r\n");
         verb = "run";
     }
@@ -74,18 +74,18 @@ int driver_main() {
         std::size_t bar = rest.find('|');
         std::string_view program = rest.substr(0, bar);
         std::string_view arguments = bar == std::string_view::npos ? std::string_view{} : rest.substr(bar + 1);
-        std::int16_t status = process::run_program(program, arguments);
+        std::int16_t status = runners::run_program(program, arguments);
         print("run_status=" + std::to_string(status) + error_text());
     } else if (verb == "command") {
-        std::int32_t status = process::run_command(rest);
+        std::int32_t status = runners::run_command(rest);
         print("command_status=" + std::to_string(status) + error_text());
     } else if (verb == "shell-null") {
-        print("run_shell=" + std::to_string(process::run_shell(nullptr)) + "\r\n");
+        print("run_shell=" + std::to_string(runners::run_shell(nullptr)) + "\r\n");
     } else if (verb == "exit") {
-        process::register_exit_routine(say_exit_routine);
-        process::end_process(static_cast<std::uint32_t>(std::stoul(std::string(rest))));
+        runtime::register_exit_routine(say_exit_routine);
+        runtime::end_process(static_cast<std::uint32_t>(std::stoul(std::string(rest))));
     } else if (verb == "crash") {
-        process::register_exit_routine(say_exit_routine);
+        runtime::register_exit_routine(say_exit_routine);
         volatile int* volatile nowhere = nullptr;
         *nowhere = 1;
     } else {
@@ -98,7 +98,7 @@ int driver_main() {
 }  // namespace
 
 int main() {
-    process::init_version_record();
-    int status = process::run_under_exception_handler(driver_main);
-    process::end_process(static_cast<std::uint32_t>(status));
+    runtime::init_version_record();
+    int status = runtime::run_under_exception_handler(driver_main);
+    runtime::end_process(static_cast<std::uint32_t>(status));
 }

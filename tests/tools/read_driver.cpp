@@ -8,7 +8,7 @@
 
 #include "main/start_up.h"
 #include "platform/platform.h"
-#include "process/runtime/exit.h"
+#include "runtime/exit.h"
 #include "recordio/list_read.h"
 #include "recordio/close_unit.h"
 #include "recordio/open_unit.h"
@@ -21,7 +21,7 @@ constexpr int control_unit = 10;
 
 void print(const std::string& text) {
     std::uint32_t done = 0;
-    sc::os::write_file(sc::os::get_std_handle(sc::os::std_stream::output), text.data(),
+    sc::platform::write_file(sc::platform::get_std_handle(sc::platform::std_stream::output), text.data(),
                        static_cast<std::uint32_t>(text.size()), done);
 }
 
@@ -29,7 +29,7 @@ void print(const std::string& text) {
 
 int main() {
     using namespace sc;
-    entry::start_up();
+    main::start_up();
 
     std::int32_t set_count = 0;
     std::int32_t monitor_flag = 0;
@@ -41,5 +41,5 @@ int main() {
     recordio::close_unit(control_unit);
 
     print(std::to_string(set_count) + " " + std::to_string(monitor_flag) + "\r\n");
-    process::end_process(0);
+    runtime::end_process(0);
 }

@@ -20,8 +20,8 @@
 
 #include "main/start_up.h"
 #include "platform/platform.h"
-#include "process/runtime/environment.h"
-#include "process/runtime/exit.h"
+#include "runtime/environment.h"
+#include "runtime/exit.h"
 #include "recordio/close_unit.h"
 #include "recordio/connection_buffer.h"
 #include "recordio/open_unit.h"
@@ -35,21 +35,21 @@ using namespace sc::recordio;
 
 void print(std::string_view text) {
     std::uint32_t done = 0;
-    os::write_file(os::get_std_handle(os::std_stream::output), text.data(), static_cast<std::uint32_t>(text.size()),
+    platform::write_file(platform::get_std_handle(platform::std_stream::output), text.data(), static_cast<std::uint32_t>(text.size()),
                    done);
 }
 
 [[noreturn]] void usage(std::string_view what) {
     std::string text = "units_driver: " + std::string(what) + "\r\n";
     std::uint32_t done = 0;
-    os::write_file(os::get_std_handle(os::std_stream::error), text.data(), static_cast<std::uint32_t>(text.size()),
+    platform::write_file(platform::get_std_handle(platform::std_stream::error), text.data(), static_cast<std::uint32_t>(text.size()),
                    done);
-    process::end_process_at_once(2);
+    runtime::end_process_at_once(2);
 }
 
 // The words of the command line after the program's own name.
 std::vector<std::string> arguments() {
-    std::string line = os::get_command_line() ? os::get_command_line() : "";
+    std::string line = platform::get_command_line() ? platform::get_command_line() : "";
     std::vector<std::string> words;
     std::string word;
     bool quoted = false;
@@ -80,7 +80,7 @@ void put(int u, std::string_view bytes) {
     c.flags |= flag_writing;
     for (char b : bytes) {
         if (c.position >= c.capacity) {
-            if (process::error e = write_buffer(c, c.position)) raise_run_time_error(e, statement_kind::write, &c);
+            if (runtime::error e = write_buffer(c, c.position)) raise_run_time_error(e, statement_kind::write, &c);
             c.position = 0;
         }
         c.buffer[c.position++] = static_cast<std::uint8_t>(b);
@@ -93,7 +93,7 @@ void read_all(int u) {
     std::string bytes;
     for (;;) {
         std::uint8_t byte = 0;
-        if (process::error e = next_input_byte(c, byte)) {
+        if (runtime::error e = next_input_byte(c, byte)) {
             print(bytes);
             raise_run_time_error(e, statement_kind::read, &c);
             return;
@@ -114,7 +114,7 @@ const char* access_name(access_mode a) {
 }  // namespace
 
 int main() {
-    entry::start_up();
+    main::start_up();
 
     std::vector<std::string> words = arguments();
     std::size_t i = 0;
@@ -151,10 +151,10 @@ int main() {
         } else if (step == "close") {
             close_unit(next_number());
         } else if (step == "end") {
-            process::end_process(static_cast<std::uint32_t>(next_number()));
+            runtime::end_process(static_cast<std::uint32_t>(next_number()));
         } else {
             usage("unknown step " + step);
         }
     }
-    process::end_process(0);
+    runtime::end_process(0);
 }

@@ -15,8 +15,8 @@
 
 #include "main/start_up.h"
 #include "platform/platform.h"
-#include "process/runtime/environment.h"
-#include "process/runtime/exit.h"
+#include "runtime/environment.h"
+#include "runtime/exit.h"
 #include "recordio/list_read.h"
 #include "recordio/list_write.h"
 #include "recordio/close_unit.h"
@@ -32,7 +32,7 @@ void text(std::string_view t) { list_write_text(t.data(), static_cast<std::int32
 
 // The argument after the program's name, if any.
 std::string argument() {
-    std::string line = os::get_command_line() ? os::get_command_line() : "";
+    std::string line = platform::get_command_line() ? platform::get_command_line() : "";
     std::size_t i = 0;
     bool quoted = false;
     for (; i < line.size() && (quoted || line[i] != ' '); ++i)
@@ -88,7 +88,7 @@ void console_records() {
 }  // namespace
 
 int main() {
-    entry::start_up();
+    main::start_up();
 
     console_records();
 
@@ -114,5 +114,5 @@ int main() {
     list_write_end();
     close_unit(15);
 
-    process::end_process(0);
+    runtime::end_process(0);
 }

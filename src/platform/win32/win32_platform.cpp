@@ -4,7 +4,7 @@
 
 #include "platform/platform.h"
 
-namespace sc::os {
+namespace sc::platform {
 namespace {
 
 // The platform layer's only state: where an exception nothing handles is sent, set once at
@@ -165,4 +165,4 @@ void set_exception_exit(exception_exit on_exception) {
     SetUnhandledExceptionFilter(top_level_filter);
 }
 
-}  // namespace sc::os
+}  // namespace sc::platform

@@ -10,9 +10,9 @@
 
 #include "fake/fake_platform.h"
 #include "main/start_up.h"
-#include "process/runners/command_runner.h"
-#include "process/runners/program_runner.h"
-#include "process/runtime/error.h"
+#include "runners/command_runner.h"
+#include "runners/program_runner.h"
+#include "runtime/error.h"
 #include "recordio/close_unit.h"
 #include "recordio/list_read.h"
 #include "recordio/list_write.h"
@@ -40,7 +40,7 @@ protected:
         fake::add_program(shell, [](const fake::spawned&) { return 0u; });
         fake::add_program(nuvor, [](const fake::spawned&) { return 7u; });
         fake::add_file("C:\\KVRA\\CONTROL.TXT", "3 1\r\n");
-        entry::start_up();
+        main::start_up();
     }
     static std::string err() { return fake::os().streams[2].output; }
 
@@ -130,12 +130,12 @@ TEST_F(memory_policy, ProgramRunnerEndsInZeroOrAFailedStart) {
         fake::os().allocations_left = r.allocations;
         {
             testing::failing_new left(r.new_calls);
-            status = process::run_program(nuvor, "-s");
+            status = runners::run_program(nuvor, "-s");
         }
         fake::os().allocations_left = -1;
         EXPECT_EQ(status, r.status);
-        EXPECT_EQ(process::last_error_state().error_code, r.error_code);
-        EXPECT_EQ(process::last_error_state().os_error, r.os_error);
+        EXPECT_EQ(runtime::last_error_state().error_code, r.error_code);
+        EXPECT_EQ(runtime::last_error_state().os_error, r.os_error);
         EXPECT_EQ(fake::os().started.size(), r.status == 7 ? 1u : 0u);
     }
 }
@@ -149,14 +149,14 @@ TEST_F(memory_policy, EachOperatorNewOfAStartFailsItCleanly) {
         std::int16_t status = 0;
         {
             testing::failing_new fails_after(left);
-            status = process::run_program(nuvor, "");
+            status = runners::run_program(nuvor, "");
         }
         if (status == 7) {
             EXPECT_EQ(fake::os().started.size(), 1u);
             break;
         }
         EXPECT_EQ(status, -1);
-        EXPECT_EQ(process::last_error_state().error_code, 12);
+        EXPECT_EQ(runtime::last_error_state().error_code, 12);
         EXPECT_TRUE(fake::os().started.empty());
         ASSERT_LT(left, 1000) << "the start never completed";
     }
@@ -166,15 +166,15 @@ TEST_F(memory_policy, EachOperatorNewOfAStartFailsItCleanly) {
 // inside the interpreter's start fails it (error code 12, which takes no fallback).
 TEST_F(memory_policy, CommandRunnerEndsInFalse) {
     fake::os().allocations_left = 0;
-    EXPECT_EQ(process::run_command("copy a b"), 0);
-    EXPECT_EQ(process::last_error_state().error_code, 12);
+    EXPECT_EQ(runners::run_command("copy a b"), 0);
+    EXPECT_EQ(runtime::last_error_state().error_code, 12);
 
     start();
     {
         testing::failing_new none_left(0);
-        EXPECT_EQ(process::run_command("copy a b"), 0);
+        EXPECT_EQ(runners::run_command("copy a b"), 0);
     }
-    EXPECT_EQ(process::last_error_state().error_code, 12);
+    EXPECT_EQ(runtime::last_error_state().error_code, 12);
     EXPECT_TRUE(fake::os().started.empty());
 }
 

@@ -88,7 +88,7 @@ protected:
     static std::uint32_t run(const std::string& replies = "") {
         fake::os().streams[0].input = replies;
         try {
-            entry::start_up();
+            main::start_up();
             set_control_sequence();
         } catch (const fake::process_exit& e) {
             return e.status;

@@ -6,12 +6,12 @@
 
 #include "fake/fake_platform.h"
 #include "main/start_up.h"
-#include "process/runtime/process_state.h"
+#include "runtime/process_state.h"
 #include "recordio/close_unit.h"
 #include "recordio/unit_table.h"
 #include "support/fresh_process.h"
 
-namespace sc::entry {
+namespace sc::main {
 namespace {
 
 constexpr std::uint32_t no_exit = 0xDEADBEEF;
@@ -35,7 +35,7 @@ protected:
 TEST_F(start_up_test, MakesTheConsoleConnectionsAndRegistersTheirShutdownLast) {
     fake::os().environment = std::vector<std::string>{"PATH=C:\\WIN", "=C:=C:\\KVRA"};
     EXPECT_EQ(status_of_start_up(), no_exit);
-    const process::process_state& s = process::state();
+    const runtime::process_state& s = runtime::state();
     EXPECT_EQ(s.environment_count, 1);
     ASSERT_EQ(s.exit_count, 1);
     EXPECT_EQ(s.exit_routines[0], &recordio::close_all_units);
@@ -95,4 +95,4 @@ TEST_F(start_up_test, NeedsNoMemoryFromOperatorNew) {
 }
 
 }  // namespace
-}  // namespace sc::entry
+}  // namespace sc::main

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "fake/fake_platform.h"
-#include "process/runtime/descriptor_table.h"
-#include "process/runtime/environment.h"
-#include "process/runtime/exit.h"
+#include "runtime/descriptor_table.h"
+#include "runtime/environment.h"
+#include "runtime/exit.h"
 #include "recordio/close_unit.h"
 #include "recordio/list_read.h"
 #include "recordio/open_unit.h"
@@ -26,9 +26,9 @@ inline constexpr const char* control_name = "C:\\KVRA\\CONTROL.TXT";
 // A fresh fake OS and process, started as far as record statements need.
 inline void start_fake_process() {
     reset_everything();
-    process::init_descriptor_table();
-    process::init_environment_table();
-    process::init_exit_routines();
+    runtime::init_descriptor_table();
+    runtime::init_environment_table();
+    runtime::init_exit_routines();
     recordio::init_units();
 }
 

@@ -66,7 +66,7 @@ TEST_F(list_write_after_read, WritingContinuesWhereTheReadsStopped) {
 
 TEST_F(list_write_after_read, AFileOpenedForReadingOnlyRefusesTheWrite) {
     fake::add_file("C:\\KVRA\\DATA.TXT", "1\r\n");
-    fake::os().refusals[fake::normalise("C:\\KVRA\\DATA.TXT")] = {os::access_write, 5};
+    fake::os().refusals[fake::normalise("C:\\KVRA\\DATA.TXT")] = {platform::access_write, 5};
     open_unit(3, "C:\\KVRA\\DATA.TXT");
     EXPECT_EQ(exit_status_of([] { write_ok(3); }), 1u);
     EXPECT_EQ(standard_error(),

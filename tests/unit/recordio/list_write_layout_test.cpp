@@ -10,7 +10,7 @@
 namespace {
 
 using namespace sc::recordio;
-using sc::process::error;
+using sc::runtime::error;
 
 error failure_number(int number) { return error::run_time(number); }
 

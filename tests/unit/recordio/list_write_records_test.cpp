@@ -41,8 +41,8 @@ protected:
     void start_process(bool consoles = false) {
         sc::testing::reset_everything();
         if (consoles) {
-            fake::os().streams[0].type = os::file_type::character;
-            fake::os().streams[1].type = os::file_type::character;
+            fake::os().streams[0].type = platform::file_type::character;
+            fake::os().streams[1].type = platform::file_type::character;
         }
         start();
         init_units();

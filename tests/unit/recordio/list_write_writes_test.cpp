@@ -29,7 +29,7 @@ protected:
     }
 
     // The bytes of each write_file call on handle `h`, in order.
-    static std::vector<std::string> writes_on(os::handle h) {
+    static std::vector<std::string> writes_on(platform::handle h) {
         std::vector<std::string> out;
         for (const fake::call& c : fake::os().calls)
             if (c.op == "write_file" && c.h == h) out.push_back(c.text);
@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(list_write_writes, AConsoleRecordIsAtMostTwoWritesControlFirst) {
-    os::handle out = fake::std_handle(1);
+    platform::handle out = fake::std_handle(1);
     list_write_begin(console_output_unit);
     list_write_text("START CALCUALTING SET ", 22);
     list_write_int32(1);
@@ -66,7 +66,7 @@ TEST_F(list_write_writes, AConsoleRecordIsAtMostTwoWritesControlFirst) {
 
 TEST_F(list_write_writes, AFileRecordWaitsInTheBufferUntilClose) {
     open_unit(15, "C:\\KVRA\\FLAG1.TXT", "NEW");
-    os::handle h = fake::open_handle_of("C:\\KVRA\\FLAG1.TXT");
+    platform::handle h = fake::open_handle_of("C:\\KVRA\\FLAG1.TXT");
     write_text(15, "OK");
     EXPECT_EQ(fake::count_calls("write_file"), 0);
     EXPECT_EQ(fake::file_bytes("C:\\KVRA\\FLAG1.TXT"), "");
@@ -78,7 +78,7 @@ TEST_F(list_write_writes, AFileRecordWaitsInTheBufferUntilClose) {
 
 TEST_F(list_write_writes, AFullFileBufferIsWrittenWholeOnlyWhenMoreMustGoIn) {
     open_unit(15, "C:\\KVRA\\OUT.TXT", "NEW");
-    os::handle h = fake::open_handle_of("C:\\KVRA\\OUT.TXT");
+    platform::handle h = fake::open_handle_of("C:\\KVRA\\OUT.TXT");
     std::string expected;
     for (char c = 'a'; c < 'a' + 13; ++c) {  // 13 records of 81 bytes: 1053
         std::string text(78, c);
@@ -202,8 +202,8 @@ TEST_F(list_write_writes, UnitNumbers) {
 
 TEST_F(list_write_writes, ASharedConsoleReadsCleanlyAfterARecord) {
     sc::testing::reset_everything();
-    fake::os().streams[0].type = os::file_type::character;
-    fake::os().streams[1].type = os::file_type::character;
+    fake::os().streams[0].type = platform::file_type::character;
+    fake::os().streams[1].type = platform::file_type::character;
     fake::os().streams[0].input = "yes\r\n";
     start();
     init_units();

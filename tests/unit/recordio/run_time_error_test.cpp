@@ -37,7 +37,7 @@ TEST_F(report_test, WritesTheWholeReportPieceByPieceToStandardError) {
     for (const report_case& c : cases) {
         start();
         fake::os().calls.clear();
-        EXPECT_EQ(exit_status_of([&] { raise_run_time_error(process::error::run_time(c.number), c.kind, nullptr, c.unit_text); }),
+        EXPECT_EQ(exit_status_of([&] { raise_run_time_error(runtime::error::run_time(c.number), c.kind, nullptr, c.unit_text); }),
                   1u)
             << c.number;
         EXPECT_EQ(standard_error(), c.expected) << c.number;
@@ -56,7 +56,7 @@ TEST_F(report_test, TakesTheUnitTextFromTheConnectionAndRecordsTheNumberThere) {
     unit_connection c;
     std::memcpy(c.name, "C:\\KVRA\\CONTROL.TXT", 19);
     c.name_length = 19;
-    EXPECT_EQ(exit_status_of([&] { raise_run_time_error(process::error::run_time(6500), statement_kind::read, &c); }), 1u);
+    EXPECT_EQ(exit_status_of([&] { raise_run_time_error(runtime::error::run_time(6500), statement_kind::read, &c); }), 1u);
     EXPECT_EQ(standard_error(), "\r\nrun-time error F6500: READ(C:\\KVRA\\CONTROL.TXT)\r\n- read failed\r\n");
     EXPECT_EQ(c.last_error_number, 6500);
 }
@@ -92,25 +92,25 @@ TEST(ErrorNumbers, FromTheStatementKindAndTheErrorCode) {
         {statement_kind::none, 8, 6700},
     };
     for (const row& r : rows)
-        EXPECT_EQ(run_time_error_number(process::error::from_os(r.os_error), r.kind), r.number)
+        EXPECT_EQ(run_time_error_number(runtime::error::from_os(r.os_error), r.kind), r.number)
             << static_cast<int>(r.kind) << " " << r.os_error;
     // A number record I/O names itself stands, whatever the statement.
-    EXPECT_EQ(run_time_error_number(process::error::run_time(6501), statement_kind::write), 6501);
+    EXPECT_EQ(run_time_error_number(runtime::error::run_time(6501), statement_kind::write), 6501);
 }
 
 bool routine_ran = false;
 
 TEST_F(report_test, EndsThroughTheExitRoutinesWithStatusOne) {
     routine_ran = false;
-    process::register_exit_routine([] { routine_ran = true; });
-    EXPECT_EQ(exit_status_of([] { raise_run_time_error(process::error::run_time(6501), statement_kind::read, nullptr, "CON"); }), 1u);
+    runtime::register_exit_routine([] { routine_ran = true; });
+    EXPECT_EQ(exit_status_of([] { raise_run_time_error(runtime::error::run_time(6501), statement_kind::read, nullptr, "CON"); }), 1u);
     EXPECT_TRUE(routine_ran);
     EXPECT_EQ(fake::count_calls("exit_process"), 1);
 }
 
 TEST_F(report_test, DuringTheShutdownReportsAndReturns) {
     units().shutdown_begun = true;
-    raise_run_time_error(process::error::run_time(6422), statement_kind::close, nullptr, "C:\\KVRA\\FLAG1.TXT");
+    raise_run_time_error(runtime::error::run_time(6422), statement_kind::close, nullptr, "C:\\KVRA\\FLAG1.TXT");
     EXPECT_EQ(standard_error(), "\r\nrun-time error F6422: CLOSE(C:\\KVRA\\FLAG1.TXT)\r\n- disk full\r\n");
     EXPECT_EQ(fake::count_calls("exit_process"), 0);
 }
@@ -119,7 +119,7 @@ TEST_F(report_test, AMissingStandardErrorLosesTheReportButStillEndsWithStatusOne
     fake::os().std_handle_missing[2] = true;
     start();
     fake::os().calls.clear();
-    EXPECT_EQ(exit_status_of([] { raise_run_time_error(process::error::run_time(6501), statement_kind::read, nullptr, "CON"); }), 1u);
+    EXPECT_EQ(exit_status_of([] { raise_run_time_error(runtime::error::run_time(6501), statement_kind::read, nullptr, "CON"); }), 1u);
     EXPECT_EQ(fake::count_calls("write_file"), 0);
 }
 

@@ -29,7 +29,7 @@ std::string read_all(unit_connection& c, int& error) {
 
 TEST_F(buffer_test, AFiveByteRecordReachesTheFileInOneWriteAtClose) {
     open_unit(15, flag, "NEW");
-    os::handle h = fake::open_handle_of(flag);
+    platform::handle h = fake::open_handle_of(flag);
     put_record(connection_of(15), " OK\r\n");
     EXPECT_EQ(fake::count_calls("write_file"), 0);
     close_unit(15);
@@ -58,7 +58,7 @@ TEST_F(buffer_test, A3000ByteFileTakesThreeReads) {
     fake::add_file(data_file, content);
     open_unit(1, data_file);
     unit_connection& c = *find_connection(1, statement_kind::read);
-    os::handle h = fake::open_handle_of(data_file);
+    platform::handle h = fake::open_handle_of(data_file);
     std::string got;
     for (int i = 0; i < 3000; ++i) {
         byte_taken b = take_byte(c);

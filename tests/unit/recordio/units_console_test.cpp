@@ -14,7 +14,7 @@ using console_test = sc::testing::units_fixture;
 class console_start : public console_test {
 protected:
     // Standard input and output of these types (a missing handle when `missing`), then start-up.
-    void start_with(os::file_type in, os::file_type out, bool in_missing = false) {
+    void start_with(platform::file_type in, platform::file_type out, bool in_missing = false) {
         fake::os().streams[0].type = in;
         fake::os().streams[1].type = out;
         fake::os().std_handle_missing[0] = in_missing;
@@ -25,12 +25,12 @@ protected:
 
 TEST_F(console_start, OneConnectionOnlyWhenInputAndOutputAreBothDevices) {
     struct row {
-        os::file_type in;
-        os::file_type out;
+        platform::file_type in;
+        platform::file_type out;
         bool in_missing;
         bool one;
     };
-    using os::file_type;
+    using platform::file_type;
     const row rows[] = {
         {file_type::character, file_type::character, false, true},
         {file_type::disk, file_type::character, false, false},
@@ -54,7 +54,7 @@ TEST_F(console_start, OneConnectionOnlyWhenInputAndOutputAreBothDevices) {
     // Decided from the descriptor flags: no file type is asked for after start-up.
     fake::os().calls.clear();
     sc::testing::reset_everything();
-    start_with(os::file_type::character, os::file_type::character);
+    start_with(platform::file_type::character, platform::file_type::character);
     int after_table = fake::count_calls("get_file_type");
     units().consoles_ready = false;
     init_units();
@@ -62,7 +62,7 @@ TEST_F(console_start, OneConnectionOnlyWhenInputAndOutputAreBothDevices) {
 }
 
 TEST_F(console_start, WhichConnectionAStatementUses) {
-    start_with(os::file_type::disk, os::file_type::disk);
+    start_with(platform::file_type::disk, platform::file_type::disk);
     open_unit(7, "C:\\KVRA\\SEVEN.TXT");
     unit_connection* seven = units().slots[0].connection;
     unit_connection* out = &console_output();
@@ -87,7 +87,7 @@ TEST_F(console_start, WhichConnectionAStatementUses) {
 }
 
 TEST_F(console_start, AnOpenOfAPreConnectedUnitTakesPrecedence) {
-    start_with(os::file_type::disk, os::file_type::disk);
+    start_with(platform::file_type::disk, platform::file_type::disk);
     for (int u : {0, 5, 6}) {
         open_unit(u, "C:\\KVRA\\U" + std::to_string(u));
         unit_connection* c = find_connection(u, statement_kind::write);
@@ -99,7 +99,7 @@ TEST_F(console_start, AnOpenOfAPreConnectedUnitTakesPrecedence) {
 }
 
 TEST_F(console_start, TheSharedConsoleTurnsToTheDirectionOfEachUse) {
-    start_with(os::file_type::character, os::file_type::character);
+    start_with(platform::file_type::character, platform::file_type::character);
     unit_connection& c = console_output();
     c.position = 7;
     c.last_input = 20;
@@ -115,7 +115,7 @@ TEST_F(console_start, TheSharedConsoleTurnsToTheDirectionOfEachUse) {
 
 TEST_F(console_start, ConsoleInputEndsAtCtrlZBeforeTheLineEnd) {
     fake::os().streams[0].input = "\x1a\r\n";
-    start_with(os::file_type::pipe, os::file_type::disk);
+    start_with(platform::file_type::pipe, platform::file_type::disk);
     unit_connection& in = *find_connection(console_input_unit, statement_kind::read);
     byte_taken b = take_byte(in);
     EXPECT_EQ(b.error, rte::end_of_file);
@@ -124,7 +124,7 @@ TEST_F(console_start, ConsoleInputEndsAtCtrlZBeforeTheLineEnd) {
 
 TEST_F(console_start, BytesBeforeTheCtrlZInTheSameReadStillCount) {
     fake::os().streams[0].input = "dir\r\n\x1a\r\n";
-    start_with(os::file_type::pipe, os::file_type::disk);
+    start_with(platform::file_type::pipe, platform::file_type::disk);
     unit_connection& in = *find_connection(console_input_unit, statement_kind::read);
     std::string got;
     byte_taken b;
@@ -137,7 +137,7 @@ TEST_F(console_start, BytesBeforeTheCtrlZInTheSameReadStillCount) {
 TEST_F(console_start, ConsoleInputReadsAtMost132BytesAndEndsAShortRead) {
     fake::os().streams[0].input = "dir\r\n" + std::string(140, 'x');
     fake::os().streams[0].read_sizes = {5, 140};
-    start_with(os::file_type::pipe, os::file_type::disk);
+    start_with(platform::file_type::pipe, platform::file_type::disk);
     unit_connection& in = *find_connection(console_input_unit, statement_kind::read);
     std::string got;
     for (int i = 0; i < 5 + 132; ++i) got += static_cast<char>(take_byte(in).value);
@@ -151,7 +151,7 @@ TEST_F(console_start, ConsoleInputReadsAtMost132BytesAndEndsAShortRead) {
 }
 
 TEST_F(console_start, ClosingAConsoleUnitEndsItsPendingLine) {
-    start_with(os::file_type::disk, os::file_type::disk);
+    start_with(platform::file_type::disk, platform::file_type::disk);
     console_output().flags |= flag_pending_line_end;
     close_unit(6);
     EXPECT_EQ(standard_output(), "\r\n");
@@ -160,34 +160,34 @@ TEST_F(console_start, ClosingAConsoleUnitEndsItsPendingLine) {
     close_unit(0);  // nothing pending now
     EXPECT_EQ(standard_output(), "\r\n");
     // The exit adds nothing to a closed line.
-    EXPECT_EQ(exit_status_of([] { process::end_process(0); }), 0u);
+    EXPECT_EQ(exit_status_of([] { runtime::end_process(0); }), 0u);
     EXPECT_EQ(standard_output(), "\r\n");
 }
 
 TEST_F(console_start, TheExitEndsAPendingConsoleLineOnce) {
-    start_with(os::file_type::character, os::file_type::character);
+    start_with(platform::file_type::character, platform::file_type::character);
     find_connection(console_input_unit, statement_kind::read);  // left turned to input
     console_output().flags |= flag_pending_line_end;
-    EXPECT_EQ(exit_status_of([] { process::end_process(0); }), 0u);
+    EXPECT_EQ(exit_status_of([] { runtime::end_process(0); }), 0u);
     EXPECT_EQ(standard_output(), "\r\n");
     close_all_units();
     EXPECT_EQ(standard_output(), "\r\n");
 }
 
 TEST_F(console_start, AWriteStatementOpensAClosedLineAgain) {
-    start_with(os::file_type::disk, os::file_type::disk);
+    start_with(platform::file_type::disk, platform::file_type::disk);
     console_output().flags |= flag_pending_line_end;
     close_unit(6);
     find_connection(console_output_unit, statement_kind::write);
     EXPECT_FALSE(console_output().line_closed);
     console_output().flags |= flag_pending_line_end;
-    EXPECT_EQ(exit_status_of([] { process::end_process(0); }), 0u);
+    EXPECT_EQ(exit_status_of([] { runtime::end_process(0); }), 0u);
     EXPECT_EQ(standard_output(), "\r\n\r\n");
 }
 
 TEST_F(console_start, NothingPendingNothingWrittenAtExit) {
-    start_with(os::file_type::disk, os::file_type::disk);
-    EXPECT_EQ(exit_status_of([] { process::end_process(0); }), 0u);
+    start_with(platform::file_type::disk, platform::file_type::disk);
+    EXPECT_EQ(exit_status_of([] { runtime::end_process(0); }), 0u);
     EXPECT_EQ(fake::count_calls("write_file"), 0);
 }
 

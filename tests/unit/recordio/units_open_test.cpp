@@ -42,7 +42,7 @@ TEST(OpenErrorNumber, FromTheErrorCodeOfTheLastAttempt) {
     const std::pair<int, int> rows[] = {{2, 6416}, {13, 6414}, {17, 6415}, {22, 6412}, {24, 6417},
                                         {28, 6422}, {12, 6700}, {9, 6412},  {32, 6412}, {0, 6412}};
     for (auto [code, number] : rows)
-        EXPECT_EQ(run_time_error_number(process::error{0, code, 0}, statement_kind::open), number) << code;
+        EXPECT_EQ(run_time_error_number(runtime::error{0, code, 0}, statement_kind::open), number) << code;
 }
 
 TEST_F(open_test, AMissingFileWithNoStatusIsCreatedEmptyInWriteState) {
@@ -58,8 +58,8 @@ TEST_F(open_test, AMissingFileWithNoStatusIsCreatedEmptyInWriteState) {
     EXPECT_EQ(c.flags, flag_writing);
     EXPECT_EQ(c.record_number, 1);
     EXPECT_EQ(c.close_disposition, disposition::keep);
-    EXPECT_EQ(process::descriptor_at(3).handle, fake::open_handle_of(control));
-    EXPECT_EQ(process::descriptor_at(3).flags, process::fd_open);
+    EXPECT_EQ(runtime::descriptor_at(3).handle, fake::open_handle_of(control));
+    EXPECT_EQ(runtime::descriptor_at(3).flags, runtime::fd_open);
     // Only the existence test and one attempt: nothing else is connected to compare with.
     EXPECT_EQ(fake::count_calls("file_exists"), 1);
     EXPECT_EQ(fake::count_calls("create_file"), 1);
@@ -123,7 +123,7 @@ TEST_F(open_test, AMissingFolderGivesTheNotFoundReport) {
     EXPECT_EQ(standard_error(), "\r\nrun-time error F6416: OPEN(C:\\KVRA\\CONTROL.TXT)\r\n- file or folder not found\r\n");
     EXPECT_EQ(standard_output(), "");
     EXPECT_EQ(units().slots[0].connection, nullptr);
-    EXPECT_EQ(process::descriptor_at(3).flags, 0);  // the descriptor was given back
+    EXPECT_EQ(runtime::descriptor_at(3).flags, 0);  // the descriptor was given back
     EXPECT_EQ(fake::count_calls("create_file"), 3);
 }
 
@@ -137,10 +137,10 @@ TEST_F(open_test, TheThreeAccessAttempts) {
     };
     const row rows[] = {
         {0, 0, 0, access_mode::readwrite, 1},
-        {os::access_write, 32, 0, access_mode::read, 2},  // held by another with read sharing only
-        {os::access_read, 5, 0, access_mode::write, 3},
-        {os::access_read | os::access_write, 32, 6414, {}, 3},  // held with no sharing
-        {os::access_read | os::access_write, 5, 6414, {}, 3},
+        {platform::access_write, 32, 0, access_mode::read, 2},  // held by another with read sharing only
+        {platform::access_read, 5, 0, access_mode::write, 3},
+        {platform::access_read | platform::access_write, 32, 6414, {}, 3},  // held with no sharing
+        {platform::access_read | platform::access_write, 5, 6414, {}, 3},
     };
     for (const row& r : rows) {
         sc::testing::reset_everything();
@@ -251,7 +251,7 @@ TEST_F(open_test, OpeningAConnectedUnitOnAnotherFileClosesTheFirst) {
     put_record(connection_of(15), " OK\r\n");
     open_unit(15, control);
     EXPECT_EQ(fake::file_bytes(flag), " OK\r\n");  // flushed at its close
-    EXPECT_EQ(fake::open_handle_of(flag), os::no_handle);
+    EXPECT_EQ(fake::open_handle_of(flag), platform::no_handle);
     EXPECT_EQ(connection_of(15).name_text(), control);
     EXPECT_EQ(connection_of(15).descriptor, 3);
 }
@@ -289,7 +289,7 @@ TEST_F(open_test, NoMemoryForTheConnectionOrItsBuffer) {
 }
 
 TEST_F(open_test, NoFreeDescriptor) {
-    for (int fd = 3; fd < process::descriptor_block; ++fd) process::take_descriptor(0x999, process::fd_open);
+    for (int fd = 3; fd < runtime::descriptor_block; ++fd) runtime::take_descriptor(0x999, runtime::fd_open);
     fake::os().allocations_left = 2;  // the connection and its buffer, but no new descriptor block
     EXPECT_EQ(exit_status_of([] { open_unit(15, flag, "NEW"); }), 1u);
     EXPECT_EQ(standard_error(), report(6417, flag, "too many open files"));
@@ -309,8 +309,8 @@ TEST_F(open_test, ScratchIsDeletedAtCloseAndReplaceStartsEmpty) {
 
 TEST_F(open_test, ReplaceOfAFileThatCannotBeDeletedKeepsIt) {
     fake::add_file(control, "in use");
-    os::handle other = os::create_file(control.c_str(), os::access_read, os::creation::open_existing);
-    ASSERT_NE(other, os::no_handle);
+    platform::handle other = platform::create_file(control.c_str(), platform::access_read, platform::creation::open_existing);
+    ASSERT_NE(other, platform::no_handle);
     EXPECT_EQ(exit_status_of([] { open_unit(2, control, "REPLACE"); }), 1u);
     EXPECT_EQ(standard_error(), report(6414, control, "access denied or file in use"));
     EXPECT_EQ(fake::file_bytes(control), "in use");

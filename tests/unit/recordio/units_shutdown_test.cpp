@@ -75,7 +75,7 @@ TEST_F(shutdown_test, ADiskFullAtCloseThenTheExitWritesTheRecord) {
     EXPECT_EQ(exit_status_of([] { close_unit(15); }), 1u);
     EXPECT_EQ(standard_error(), disk_full_report);
     EXPECT_EQ(fake::file_bytes(flag), " OK\r\n");
-    EXPECT_EQ(fake::open_handle_of(flag), os::no_handle);
+    EXPECT_EQ(fake::open_handle_of(flag), platform::no_handle);
 }
 
 TEST_F(shutdown_test, UnitsStillConnectedAfterAFatalErrorAreWrittenAndClosed) {
@@ -87,7 +87,7 @@ TEST_F(shutdown_test, UnitsStillConnectedAfterAFatalErrorAreWrittenAndClosed) {
     unit_connection* control = find_connection(1, statement_kind::read);
     byte_taken b = take_byte(*control);
     ASSERT_EQ(b.error, rte::end_of_file);
-    EXPECT_EQ(exit_status_of([&] { raise_run_time_error(process::error::run_time(b.error), statement_kind::read, control); }), 1u);
+    EXPECT_EQ(exit_status_of([&] { raise_run_time_error(runtime::error::run_time(b.error), statement_kind::read, control); }), 1u);
     EXPECT_EQ(standard_error(),
               "\r\nrun-time error F6501: READ(C:\\KVRA\\CONTROL.TXT)\r\n- end of file\r\n");
     EXPECT_EQ(fake::file_bytes(flag), " OK\r\n");
@@ -102,11 +102,11 @@ TEST_F(shutdown_test, AFailureAtExitSkipsTheRemainingClosesAndTheConsoleLine) {
     open_unit(16, "C:\\KVRA\\OTHER.TXT", "NEW");
     put_record(connection_of(15), " OK\r\n");
     put_record(connection_of(16), " more\r\n");
-    os::handle other = fake::open_handle_of("C:\\KVRA\\OTHER.TXT");
+    platform::handle other = fake::open_handle_of("C:\\KVRA\\OTHER.TXT");
     console_output().flags |= flag_pending_line_end;
     fake::inject({"write_file", 1, 112, 0});
     // Even after the stop (status 0), a failure reported on the way out ends with status 1.
-    EXPECT_EQ(exit_status_of([] { process::end_process(0); }), 1u);
+    EXPECT_EQ(exit_status_of([] { runtime::end_process(0); }), 1u);
     EXPECT_EQ(standard_error(), disk_full_report);
     EXPECT_EQ(fake::file_bytes("C:\\KVRA\\OTHER.TXT"), "");
     EXPECT_EQ(standard_output(), "");
@@ -131,7 +131,7 @@ TEST_F(shutdown_test, SlotsAreClosedInOrder) {
 TEST_F(shutdown_test, AConsoleLineEndThatFailsAtExitIsReported) {
     console_output().flags |= flag_pending_line_end;
     fake::inject({"write_file", 1, 112, 0});
-    EXPECT_EQ(exit_status_of([] { process::end_process(1); }), 1u);
+    EXPECT_EQ(exit_status_of([] { runtime::end_process(1); }), 1u);
     EXPECT_EQ(standard_error(), "\r\nrun-time error F6422: CLOSE(CON)\r\n- disk full\r\n");
     EXPECT_EQ(console_output().last_error_number, 6422);
 }

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "fake/fake_platform.h"
-#include "process/runtime/descriptor_table.h"
-#include "process/runtime/exit.h"
+#include "runtime/descriptor_table.h"
+#include "runtime/exit.h"
 #include "recordio/close_unit.h"
 #include "recordio/connection_buffer.h"
 #include "recordio/open_unit.h"
@@ -30,12 +30,12 @@ struct byte_taken {
 };
 inline byte_taken take_byte(recordio::unit_connection& c) {
     std::uint8_t byte = 0;
-    process::error e = recordio::next_input_byte(c, byte);
+    runtime::error e = recordio::next_input_byte(c, byte);
     return {byte, e ? recordio::run_time_error_number(e, recordio::statement_kind::read) : 0};
 }
 
 // The run-time error a write statement would report for `e` (0 for no failure).
-inline int write_number(const process::error& e) {
+inline int write_number(const runtime::error& e) {
     return e ? recordio::run_time_error_number(e, recordio::statement_kind::write) : 0;
 }
 
@@ -51,8 +51,8 @@ protected:
     // I/O state and the process state are fresh, the fake OS is kept.
     static void start() {
         reset_process();
-        process::init_descriptor_table();
-        process::init_exit_routines();
+        runtime::init_descriptor_table();
+        runtime::init_exit_routines();
     }
 
     static std::string standard_error() { return fake::os().streams[2].output; }

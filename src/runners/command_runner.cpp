@@ -1,0 +1,39 @@
+#include "runners/command_runner.h"
+
+#include "platform/platform.h"
+#include "runners/program_runner.h"
+#include "runners/text_string.h"
+#include "runtime/environment.h"
+#include "runtime/process_state.h"
+
+namespace sc::runners {
+
+std::int32_t run_shell(const char* command) {
+    // Values in the environment table end with a zero byte, so data() is a string.
+    std::optional<std::string_view> comspec = runtime::find_environment_value("COMSPEC");
+    if (!command) return comspec && platform::file_exists(comspec->data()) ? 1 : 0;
+
+    const char* fallback = runtime::state().version.other_family() ? "command.com" : "cmd.exe";
+    const char* arguments[] = {comspec ? comspec->data() : fallback, "/c", command, nullptr};
+    std::int32_t exit_code = -1;
+    if (comspec) {
+        runtime::error e = start_and_wait(comspec->data(), arguments, exit_code);
+        // Only an interpreter that is missing or refused gives way to the fallback; one that ran
+        // is never run a second time, whatever it ended with.
+        if (!e) return exit_code;
+        if (e.error_code != runtime::error_code_value::not_found && e.error_code != runtime::error_code_value::access_denied) return -1;
+    }
+    arguments[0] = fallback;
+    return start_and_wait_on_path(fallback, arguments, exit_code) ? -1 : exit_code;
+}
+
+std::int32_t run_command(std::string_view command) {
+    runtime::os_buffer<char> text = text_to_string(command);
+    if (!text) {
+        runtime::last_error_state() = runtime::error::from_os(runtime::os_error_number::not_enough_memory);
+        return 0;
+    }
+    return run_shell(text.get()) != -1 ? 1 : 0;
+}
+
+}  // namespace sc::runners

@@ -1,0 +1,127 @@
+#include "runners/program_runner.h"
+
+#include <new>
+#include <vector>
+
+#include "platform/platform.h"
+#include "runners/argument_vector.h"
+#include "runners/command_line.h"
+#include "runners/program_lookup.h"
+#include "runners/program_width.h"
+#include "runners/text_string.h"
+#include "runtime/descriptor_table.h"
+#include "runtime/environment.h"
+#include "runtime/handover_block.h"
+
+namespace sc::runners {
+namespace {
+
+lead_byte_test process_lead_bytes() {
+    const runtime::process_state& s = runtime::state();
+    if (!s.double_byte) return {};
+    return {platform::is_lead_byte, s.code_page};
+}
+
+bool exists_on_disk(const std::string& name, std::uint32_t& os_error) {
+    if (platform::file_exists(name.c_str())) return true;
+    os_error = platform::last_error();
+    return false;
+}
+
+// The descriptor table as the child is told of it, at the child's handle width.
+std::vector<std::uint8_t> block_for_child(const std::string& application) {
+    std::vector<runtime::descriptor> table;
+    table.reserve(static_cast<std::size_t>(runtime::descriptor_count()));
+    for (int fd = 0; fd < runtime::descriptor_count(); ++fd) table.push_back(runtime::descriptor_at(fd));
+    return runtime::write_handover_block(table, handle_width_for_program(application));
+}
+
+// Creates the process and waits for it; the handles are closed, process first, either way.
+runtime::error create_and_wait(const std::string& application, char* command_line, std::int32_t& exit_code) {
+    platform::process_handles child;
+    {
+        std::vector<std::uint8_t> block = block_for_child(application);  // lives just around the creation
+        platform::process_request request;
+        request.application = application.c_str();
+        request.command_line = command_line;
+        request.reserved = block.data();
+        request.reserved_size = static_cast<std::uint16_t>(block.size());
+        if (!platform::create_process(request, child)) return runtime::error::from_os(platform::last_error());
+    }
+    std::uint32_t code = 0;
+    bool ended = platform::wait_for_process(child.process) && platform::get_exit_code(child.process, code);
+    std::uint32_t os_error = ended ? 0 : platform::last_error();
+    platform::close_handle(child.process);
+    platform::close_handle(child.thread);
+    if (!ended) return runtime::error::from_os(os_error);  // it ran, but what it came to is unknown
+    exit_code = static_cast<std::int32_t>(code);
+    return {};
+}
+
+// One start: lookup, command line, creation and wait. The lookup's working names come from the
+// standard library, so a lack of memory there arrives as std::bad_alloc and fails this start
+// like any other lack of memory inside it.
+runtime::error start(const char* file_name, const char* const* arguments, std::int32_t& exit_code) {
+    try {
+        located_file file = locate_program_file(file_name, process_lead_bytes(), exists_on_disk);
+        if (!file.found) return runtime::error::from_os(file.os_error);
+        runtime::os_buffer<char> command_line;
+        if (runtime::error e = build_command_line(arguments, command_line)) return e;
+        return create_and_wait(file.name, command_line.get(), exit_code);
+    } catch (const std::bad_alloc&) {
+        return runtime::error::from_os(runtime::os_error_number::not_enough_memory);
+    }
+}
+
+}  // namespace
+
+runtime::error start_and_wait(const char* file_name, const char* const* arguments, std::int32_t& exit_code) {
+    runtime::error e = start(file_name, arguments, exit_code);
+    if (e) runtime::last_error_state() = e;
+    return e;
+}
+
+runtime::error start_and_wait_on_path(const char* file_name, const char* const* arguments, std::int32_t& exit_code) {
+    runtime::error e = start_and_wait(file_name, arguments, exit_code);
+    if (e.error_code != runtime::error_code_value::not_found) return e;
+    lead_byte_test lead = process_lead_bytes();
+    if (contains_slash(file_name, lead)) return e;
+    std::optional<std::string_view> path = runtime::find_environment_value("PATH");
+    if (!path) return e;
+    runtime::os_buffer<char> candidate = runtime::allocate_buffer<char>(path_search::buffer_size);
+    if (!candidate) return e;
+
+    path_search search(*path, file_name, lead);
+    bool two_slashes = false;
+    while (search.next(candidate.get(), two_slashes)) {
+        e = start_and_wait(candidate.get(), arguments, exit_code);
+        // A folder that is there but refuses the start ends the search, unless it is a network
+        // path, where such failures can come from one unreachable server.
+        if (!e || (e.error_code != runtime::error_code_value::not_found && !two_slashes)) break;
+    }
+    return e;
+}
+
+std::int32_t spawn_and_wait(const char* file_name, const char* const* arguments) {
+    std::int32_t exit_code = -1;
+    return start_and_wait(file_name, arguments, exit_code) ? -1 : exit_code;
+}
+
+std::int32_t spawn_and_wait_on_path(const char* file_name, const char* const* arguments) {
+    std::int32_t exit_code = -1;
+    return start_and_wait_on_path(file_name, arguments, exit_code) ? -1 : exit_code;
+}
+
+std::int16_t run_program(std::string_view program, std::string_view arguments) {
+    runtime::os_buffer<char> program_string = text_to_string(program);
+    runtime::os_buffer<char> argument_string = program_string ? text_to_string(arguments) : nullptr;
+    argument_vector vector;
+    if (!argument_string || !vector.append(program_string.get()) || !split_arguments(argument_string.get(), vector)) {
+        runtime::last_error_state() = runtime::error::from_os(runtime::os_error_number::not_enough_memory);
+        return 0;
+    }
+    std::int32_t status = spawn_and_wait_on_path(program_string.get(), vector.entries());
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(status) & 0xFFFFu));
+}
+
+}  // namespace sc::runners

@@ -1,0 +1,30 @@
+// Starting a program and waiting for it: the program runner and the two starts beneath it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "runtime/error.h"
+
+namespace sc::runners {
+
+// Runs `program` with the arguments in `arguments` (both texts; trailing blanks do not count),
+// searching PATH when the program file is not found, and waits for it. The result is the low 16
+// bits of its exit code, read as signed; -1 when it could not be started (error_code and
+// os_error tell why); 0 when there was no working memory to start it with (error_code 12).
+std::int16_t run_program(std::string_view program, std::string_view arguments);
+
+// Locates `file_name` (".\" for a bare name, the four extensions for a name without '.'),
+// starts it with the command line joined from `arguments` (entry 0 first, a null entry ends
+// them) and waits for it. The child's exit code, or -1 with the error state set.
+std::int32_t spawn_and_wait(const char* file_name, const char* const* arguments);
+// The same, then the PATH directories when the file was not found.
+std::int32_t spawn_and_wait_on_path(const char* file_name, const char* const* arguments);
+
+// The same two starts, telling apart a child that ran (no failure, its code in `exit_code`) from
+// one that never did (the failure, also left in the error state). A child may end with the code
+// that stands for a failed start (4294967295), so callers that decide what to try next use these.
+runtime::error start_and_wait(const char* file_name, const char* const* arguments, std::int32_t& exit_code);
+runtime::error start_and_wait_on_path(const char* file_name, const char* const* arguments, std::int32_t& exit_code);
+
+}  // namespace sc::runners

@@ -1,0 +1,29 @@
+// The ways out of the process: the orderly one through the exit routines, and the immediate one.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/process_state.h"
+
+namespace sc::runtime {
+
+// Creates the exit-routine table (room for 32). Ends the process with fatal start-up report 24
+// when it cannot be had.
+void init_exit_routines();
+// Appends a routine; false when the table could not grow.
+bool register_exit_routine(exit_routine routine);
+
+// Runs the exit routines, last registered first, then ends the process with `status`.
+[[noreturn]] void end_process(std::uint32_t status);
+// Called when an exit routine has reported a failure: end_process then ends with status 1
+// instead of 0.
+void report_failure_at_exit();
+// Ends the process with no exit routine and no flush.
+[[noreturn]] void end_process_at_once(std::uint32_t status);
+
+// Installs the top-level exception handler and runs `body` under it, returning its result. An
+// exception that nothing handles ends the process at once with the exception code as status: no
+// exit routine runs, so data still pending in units is lost.
+int run_under_exception_handler(int (*body)());
+
+}  // namespace sc::runtime

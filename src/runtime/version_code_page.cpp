@@ -1,0 +1,22 @@
+#include "runtime/version_code_page.h"
+
+#include "runtime/process_state.h"
+
+namespace sc::runtime {
+
+void init_version_record() {
+    version_record& v = state().version;
+    v.raw = platform::get_version();
+    v.word = static_cast<std::uint16_t>(v.raw >> 16);
+    v.major = static_cast<std::uint8_t>(v.raw & 0xFF);
+    v.minor = static_cast<std::uint8_t>((v.raw >> 8) & 0xFF);
+    v.combined = v.major * 256u + v.minor;
+}
+
+void init_code_page() {
+    process_state& s = state();
+    s.code_page = platform::get_acp();
+    s.double_byte = platform::is_double_byte_code_page(s.code_page);
+}
+
+}  // namespace sc::runtime

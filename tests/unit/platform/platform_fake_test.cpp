@@ -1,0 +1,109 @@
+// The fake OS itself: the call counting and fault injection other tests rely on.
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+
+#include "fake/fake_platform.h"
+#include "support/fresh_process.h"
+
+namespace {
+
+using namespace sc;
+
+TEST(FakePlatform, CountsWritesAndInjectsADiskFullShortWrite) {
+    sc::testing::reset_everything();
+    platform::handle h = platform::create_file("C:\\KVRA\\OUT.TXT", platform::access_read | platform::access_write, platform::creation::create_new);
+    ASSERT_NE(h, platform::no_handle);
+    fake::inject({"write_file", 2, 112, 3});
+    std::uint32_t done = 0;
+    EXPECT_TRUE(platform::write_file(h, "hello", 5, done));
+    EXPECT_EQ(done, 5u);
+    EXPECT_FALSE(platform::write_file(h, "world", 5, done));
+    EXPECT_EQ(done, 3u);
+    EXPECT_EQ(platform::last_error(), 112u);
+    EXPECT_EQ(fake::count_calls("write_file", h), 2);
+    EXPECT_EQ(fake::file_bytes("c:\\kvra\\out.txt"), "hellowor");
+}
+
+// Every operation that can fail can be made to, once or from some call on; an operation that
+// cannot fail is refused by name rather than silently ignored.
+TEST(FakePlatform, EveryOperationThatCanFailFailsOnceOrPersistently) {
+    sc::testing::reset_everything();
+    EXPECT_EQ(fake::failable_operations().size(), 18u);
+    EXPECT_THROW(fake::inject({"get_version", 1, 5}), std::invalid_argument);
+    EXPECT_THROW(fake::inject({"exit_process", 1, 5}), std::invalid_argument);
+    EXPECT_THROW(fake::inject({"no_such_call", 1, 5}), std::invalid_argument);
+
+    fake::inject({"file_exists", 2, 21});
+    EXPECT_TRUE(platform::file_exists("C:\\KVRA"));
+    EXPECT_FALSE(platform::file_exists("C:\\KVRA"));
+    EXPECT_EQ(platform::last_error(), 21u);
+    EXPECT_TRUE(platform::file_exists("C:\\KVRA"));
+
+    fake::inject({"get_std_handle", 1, 6, 0, false, true});
+    EXPECT_EQ(platform::get_std_handle(platform::std_stream::output), platform::no_handle);
+    EXPECT_EQ(platform::get_std_handle(platform::std_stream::error), platform::no_handle);
+    EXPECT_TRUE(fake::os().hit.met);
+    EXPECT_EQ(fake::os().hit.op, "file_exists");  // the first failure injected
+}
+
+TEST(FakePlatform, ASweepFailsTheNthCallOfAnyOperation) {
+    sc::testing::reset_everything();
+    fake::os().sweep = {3, false, 5};
+    EXPECT_NE(platform::get_std_handle(platform::std_stream::input), platform::no_handle);  // call 1
+    EXPECT_TRUE(platform::file_exists("C:\\KVRA"));                               // call 2
+    EXPECT_EQ(platform::get_version(), fake::os().version);                       // cannot fail: not counted
+    EXPECT_FALSE(platform::file_exists("C:\\KVRA"));                              // call 3
+    EXPECT_TRUE(platform::file_exists("C:\\KVRA"));
+    EXPECT_EQ(fake::os().hit.op, "file_exists");
+    EXPECT_EQ(fake::os().hit.text, "C:\\KVRA");
+
+    sc::testing::reset_everything();
+    fake::os().sweep = {2, true, 5};
+    EXPECT_TRUE(platform::file_exists("C:\\KVRA"));
+    EXPECT_FALSE(platform::file_exists("C:\\KVRA"));
+    EXPECT_NE(platform::get_std_handle(platform::std_stream::input), platform::no_handle);  // another operation
+    EXPECT_FALSE(platform::file_exists("C:\\KVRA"));                            // the same one, later
+}
+
+TEST(FakePlatform, AllocationsFailOnceOrFromSomeCallOn) {
+    sc::testing::reset_everything();
+    fake::allocation_faults_state().fail_at = 2;
+    void* a = platform::allocate(8);
+    EXPECT_NE(a, nullptr);
+    EXPECT_THROW(static_cast<void>(new int(1)), std::bad_alloc);
+    void* b = platform::allocate(8);
+    EXPECT_NE(b, nullptr);
+    platform::release(a);
+    platform::release(b);
+
+    sc::testing::reset_everything();
+    fake::allocation_faults_state().fail_at = 1;
+    fake::allocation_faults_state().persistent = true;
+    EXPECT_EQ(platform::allocate(8), nullptr);
+    EXPECT_THROW(static_cast<void>(new int(1)), std::bad_alloc);
+    EXPECT_EQ(platform::allocate(8), nullptr);
+    fake::allocation_faults_state() = {};
+}
+
+TEST(FakePlatform, ARunawayRunIsStoppedAtTheCallLimit) {
+    sc::testing::reset_everything();
+    fake::os().call_limit = 3;
+    EXPECT_NO_THROW(platform::get_acp());
+    EXPECT_NO_THROW(platform::get_acp());
+    EXPECT_NO_THROW(platform::get_acp());
+    EXPECT_THROW(platform::get_acp(), fake::runaway);
+}
+
+TEST(FakePlatform, ExitProcessEndsTheFakeProcess) {
+    sc::testing::reset_everything();
+    try {
+        platform::exit_process(7);
+        FAIL() << "exit_process returned";
+    } catch (const fake::process_exit& e) {
+        EXPECT_EQ(e.status, 7u);
+    }
+}
+
+}  // namespace
