@@ -1,17 +1,15 @@
 #include "console/console_text.h"
 
-#include "platform/platform.h"
-#include "runtime/descriptor_table.h"
 #include "recordio/unit_table.h"
+#include "runtime/descriptor_table.h"
+#include "runtime/raw_write.h"
 
 namespace sc::console {
 
 void write_console_text(std::string_view text) {
     // Bytes go out raw: nothing in this system translates line ends, so there is no text mode
     // to switch off around the write.
-    platform::handle out = runtime::standard_handle(1);
-    std::uint32_t done = 0;
-    if (out != platform::no_handle) platform::write_file(out, text.data(), static_cast<std::uint32_t>(text.size()), done);
+    runtime::write_or_drop(runtime::standard_handle(1), text);
 }
 
 void end_pending_line() {

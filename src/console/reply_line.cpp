@@ -1,11 +1,11 @@
 #include "console/reply_line.h"
 
 #include "platform/platform.h"
-#include "runtime/descriptor_table.h"
 #include "recordio/connection_buffer.h"
 #include "recordio/error_numbers.h"
 #include "recordio/run_time_error.h"
 #include "recordio/unit_table.h"
+#include "runtime/descriptor_table.h"
 
 namespace sc::console {
 namespace {

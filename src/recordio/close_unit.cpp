@@ -1,10 +1,11 @@
 #include "recordio/close_unit.h"
 
-#include "runtime/descriptor_table.h"
 #include "recordio/connection_buffer.h"
 #include "recordio/connection_store.h"
-#include "recordio/record_io_state.h"
+#include "recordio/error_numbers.h"
 #include "recordio/run_time_error.h"
+#include "recordio/unit_table.h"
+#include "runtime/descriptor_table.h"
 
 namespace sc::recordio {
 namespace {
@@ -44,7 +45,7 @@ runtime::error close_slot(int slot) {
 }
 
 void close_unit(int u) {
-    if (u < lowest_unit || u > highest_unit)
+    if (!unit_in_range(u))
         return raise_run_time_error(runtime::error::run_time(rte::unit_out_of_range), statement_kind::none, nullptr);
     if (int slot = slot_of(u); slot >= 0) {
         unit_connection* c = units().slots[slot].connection;

@@ -10,12 +10,11 @@ namespace sc::recordio {
 namespace {
 
 using runtime::error;
-constexpr std::uint8_t ctrl_z = 26;
 
 // A console or pipe that fails other than by a full disk or a refusal is left alone: nothing of
 // ours is lost there. A file that fails in any way would lose data, so every failure counts.
 bool counts_on_console(const error& e) {
-    return e.error_code == runtime::error_code_value::disk_full || e.refused();
+    return e.disk_full() || e.refused();
 }
 
 // Writes `count` bytes; `written` tells how many went out. A file that takes only part of the

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "runtime/error.h"
 #include "recordio/unit_connection.h"
+#include "runtime/error.h"
 
 namespace sc::recordio {
 

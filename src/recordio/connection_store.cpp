@@ -3,7 +3,6 @@
 #include <new>
 
 #include "runtime/descriptor_table.h"
-#include "recordio/record_io_state.h"
 
 namespace sc::recordio {
 
@@ -26,18 +25,6 @@ void release_connection(unit_connection* c) {
     platform::release(c->buffer);
     c->~unit_connection();
     platform::release(c);
-}
-
-int slot_of(int u) {
-    for (int i = 0; i < unit_slots; ++i)
-        if (units().slots[i].connection && units().slots[i].unit == u) return i;
-    return -1;
-}
-
-int free_slot() {
-    for (int i = 0; i < unit_slots; ++i)
-        if (!units().slots[i].connection) return i;
-    return -1;
 }
 
 platform::handle handle_of(const unit_connection& c) {

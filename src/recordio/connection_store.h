@@ -1,5 +1,4 @@
-// The memory of file connections and the slots that hold them, and the OS handle behind a
-// connection.
+// The memory of file connections, and the OS handle behind a connection.
 #pragma once
 
 #include "platform/platform.h"
@@ -12,11 +11,6 @@ namespace sc::recordio {
 unit_connection* new_connection();
 // Releases a connection and its buffer; a null connection is nothing to release.
 void release_connection(unit_connection* c);
-
-// The slot index holding unit `u`, or -1.
-int slot_of(int u);
-// The lowest free slot index, or -1 when all are taken.
-int free_slot();
 
 // The OS handle of the connection's descriptor (no_handle when there is none).
 platform::handle handle_of(const unit_connection& c);

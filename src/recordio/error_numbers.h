@@ -1,14 +1,14 @@
-// Run-time error numbers and statement kinds, and the one table that turns a failure into the
-// number of its report.
+// Run-time error numbers that record I/O names where it finds a failure, and the one table that
+// turns a failure into the number of its report. The numbers that only the tables choose are in
+// error_number_tables.h.
 #pragma once
 
+#include "recordio/statement_kind.h"
 #include "runtime/error.h"
 
 namespace sc::recordio {
 
-enum class statement_kind { none, close, write, open, read };
-
-// Run-time error numbers.
+// Run-time error numbers named where the failure is found.
 namespace rte {
 inline constexpr int number_too_large = 6100;
 inline constexpr int bad_number_character = 6101;
@@ -18,13 +18,7 @@ inline constexpr int bad_status = 6304;
 inline constexpr int unit_out_of_range = 6314;
 inline constexpr int invalid_name = 6412;
 inline constexpr int already_connected = 6413;
-inline constexpr int access_denied = 6414;
-inline constexpr int file_exists = 6415;
-inline constexpr int not_found = 6416;
-inline constexpr int too_many_open_files = 6417;
 inline constexpr int unit_table_full = 6418;
-inline constexpr int write_refused = 6421;
-inline constexpr int disk_full = 6422;
 inline constexpr int read_failed = 6500;
 inline constexpr int end_of_file = 6501;
 inline constexpr int zero_repeat = 6502;

@@ -2,18 +2,16 @@
 // scanner and become fatal here, at the statement call that met them.
 #include "recordio/list_read.h"
 
+#include "recordio/connection_lookup.h"
+#include "recordio/error_numbers.h"
 #include "recordio/list_read_integer.h"
 #include "recordio/list_read_scanner.h"
-#include "recordio/record_io_state.h"
 #include "recordio/run_time_error.h"
-#include "recordio/unit_table.h"
 
 namespace sc::recordio {
 namespace {
 
 using runtime::error;
-
-list_read_state& scan_state() { return record_io().read; }
 
 void fail(const list_read_state& s, const error& e, statement_kind kind) {
     raise_run_time_error(e, kind, s.connection);
@@ -39,15 +37,15 @@ error start_statement(list_read_state& s) {
 }  // namespace
 
 void list_read_begin(std::int32_t u) {
-    list_read_state& s = scan_state();
+    list_read_state& s = read_statement();
     s = list_read_state{};
-    if (u != console_input_unit && (u < lowest_unit || u > highest_unit))
+    if (u != console_input_unit && !unit_in_range(u))
         return fail(s, error::run_time(rte::unit_out_of_range), statement_kind::none);
     s.unit = u;
 }
 
 void list_read_int32(std::int32_t* variable) {
-    list_read_state& s = scan_state();
+    list_read_state& s = read_statement();
     if (error e = start_statement(s)) return fail(s, e, statement_kind::none);
     // After a slash, the remaining items keep their values.
     if (s.last_separator == separator::slash && s.repeat_left == 0) return;
@@ -64,7 +62,7 @@ void list_read_int32(std::int32_t* variable) {
 }
 
 void list_read_end() {
-    list_read_state& s = scan_state();
+    list_read_state& s = read_statement();
     if (error e = start_statement(s)) return fail(s, e, statement_kind::none);
     if (!s.line_consumed) {
         if (error e = skip_record(s)) fail(s, e, statement_kind::read);

@@ -2,6 +2,7 @@
 #include "recordio/list_read_integer.h"
 
 #include "recordio/error_numbers.h"
+#include "recordio/unit_connection.h"
 
 namespace sc::recordio {
 namespace {
@@ -10,7 +11,6 @@ using runtime::error;
 
 constexpr std::uint64_t largest_positive = 2147483647u;
 constexpr std::uint64_t largest_unsigned = 4294967295u;
-constexpr char ctrl_z = 0x1A;
 
 // The value of a digit in bases up to 36, or 36 for a character that is no digit at all.
 unsigned digit_value(char c) {

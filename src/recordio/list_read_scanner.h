@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "runtime/error.h"
 #include "recordio/unit_connection.h"
+#include "runtime/error.h"
 
 namespace sc::recordio {
 
@@ -29,6 +29,8 @@ struct list_read_state {
 
     std::string_view value() const { return {value_text, static_cast<std::size_t>(value_length)}; }
 };
+// The statement in progress, kept in the record I/O state.
+list_read_state& read_statement();
 
 // Reads one value into the scan state (`value_text`, `mode`, `last_separator`, `repeat_left`).
 runtime::error scan_value(list_read_state& s);

@@ -3,17 +3,17 @@
 // and become fatal here.
 #include "recordio/list_write.h"
 
+#include "recordio/connection_lookup.h"
+#include "recordio/error_numbers.h"
 #include "recordio/list_write_console.h"
 #include "recordio/list_write_file.h"
-#include "recordio/record_io_state.h"
+#include "recordio/list_write_statement.h"
 #include "recordio/run_time_error.h"
 
 namespace sc::recordio {
 namespace {
 
 using runtime::error;
-
-list_write_statement& statement() { return record_io().write; }
 
 // Ends the statement and releases the item copies.
 void close_statement(list_write_statement& s) {
@@ -30,26 +30,26 @@ void fail_outside_statement(list_write_statement& s, int number) {
 }  // namespace
 
 void list_write_begin(std::int32_t unit) {
-    list_write_statement& s = statement();
+    list_write_statement& s = write_statement();
     close_statement(s);
-    if (unit != console_output_unit && (unit < lowest_unit || unit > highest_unit))
+    if (unit != console_output_unit && !unit_in_range(unit))
         return fail_outside_statement(s, rte::unit_out_of_range);
     s.unit = unit;
     s.open = true;
 }
 
 void list_write_text(const char* text, std::int32_t length) {
-    list_write_statement& s = statement();
+    list_write_statement& s = write_statement();
     if (s.open && !s.items.add_text(text, length)) fail_outside_statement(s, rte::no_memory);
 }
 
 void list_write_int32(std::int32_t value) {
-    list_write_statement& s = statement();
+    list_write_statement& s = write_statement();
     if (s.open && !s.items.add_integer(value)) fail_outside_statement(s, rte::no_memory);
 }
 
 void list_write_end() {
-    list_write_statement& s = statement();
+    list_write_statement& s = write_statement();
     if (!s.open) return;
     unit_connection* c = find_connection(s.unit, statement_kind::write);
     // A unit that no open has connected is not connected implicitly.

@@ -9,8 +9,6 @@
 
 #include <cstdint>
 
-#include "recordio/list_items.h"
-
 namespace sc::recordio {
 
 // Opens a statement on `unit` (console_output_unit for `*`). A unit outside -32767..32767 ends
@@ -22,17 +20,5 @@ void list_write_text(const char* text, std::int32_t length);
 void list_write_int32(std::int32_t value);
 // Lays out the queued items, transfers the records and closes the statement.
 void list_write_end();
-
-// The one write statement in progress, with the layout state of its end step.
-struct list_write_statement {
-    bool open = false;
-    std::int32_t unit = 0;
-    list_items items;
-
-    int pending_blanks = 0;   // blanks still to go in front of the next characters
-    int columns_left = 0;     // columns still free in the current record
-    bool after_number = false;
-    int record_chars = 0;     // characters put into the current record, leading blank included
-};
 
 }  // namespace sc::recordio

@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "runtime/error.h"
-#include "recordio/list_write.h"
+#include "recordio/list_write_statement.h"
 #include "recordio/unit_connection.h"
+#include "runtime/error.h"
 
 namespace sc::recordio {
 

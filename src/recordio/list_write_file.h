@@ -2,9 +2,9 @@
 // file only when it is full, at close or at exit.
 #pragma once
 
-#include "runtime/error.h"
-#include "recordio/list_write.h"
+#include "recordio/list_write_statement.h"
 #include "recordio/unit_connection.h"
+#include "runtime/error.h"
 
 namespace sc::recordio {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "recordio/list_write_statement.h"
 #include "runtime/error.h"
-#include "recordio/list_write.h"
 
 namespace sc::recordio {
 

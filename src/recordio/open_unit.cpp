@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "runtime/descriptor_table.h"
 #include "recordio/close_unit.h"
 #include "recordio/connection_store.h"
-#include "recordio/record_io_state.h"
+#include "recordio/error_numbers.h"
 #include "recordio/run_time_error.h"
+#include "recordio/unit_table.h"
+#include "runtime/ascii_case.h"
+#include "runtime/descriptor_table.h"
 
 namespace sc::recordio {
 namespace {
@@ -23,8 +25,6 @@ constexpr status_keyword keywords[] = {
     {"OLD", open_status::old_file},     {"NEW", open_status::new_file}, {"SCRATCH", open_status::scratch},
     {"REPLACE", open_status::replace},  {"UNKNOWN", open_status::unknown},
 };
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The name as the file system gets it: at most 259 characters, blanks cut at both ends.
 std::string_view trimmed_name(std::string_view text) {
@@ -149,10 +149,7 @@ error connect(int u, std::string_view name, open_status status) {
 
 bool match_status(std::string_view text, open_status& status) {
     for (const status_keyword& k : keywords) {
-        if (text.size() < k.text.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < k.text.size() && same; ++i) same = upper(text[i]) == k.text[i];
-        if (!same) continue;
+        if (!runtime::starts_with_ignoring_case(text, k.text)) continue;
         if (text.find_first_not_of(' ', k.text.size()) != std::string_view::npos) continue;
         status = k.status;
         return true;
@@ -161,7 +158,7 @@ bool match_status(std::string_view text, open_status& status) {
 }
 
 void open_unit(int u, std::string_view file_name, std::string_view status) {
-    if (u < lowest_unit || u > highest_unit) return fail(error::run_time(rte::unit_out_of_range), {});
+    if (!unit_in_range(u)) return fail(error::run_time(rte::unit_out_of_range), {});
     open_status how = open_status::unknown;
     if (status.data() != nullptr && !match_status(status, how)) return fail(error::run_time(rte::bad_status), {});
     std::string_view name = trimmed_name(file_name);

@@ -2,7 +2,6 @@
 
 #include "platform/platform.h"
 #include "recordio/connection_store.h"
-#include "recordio/run_time_error.h"
 
 namespace sc::recordio {
 namespace {
@@ -11,14 +10,8 @@ record_io_state the_state;
 
 record_io_state& record_io() { return the_state; }
 unit_table& units() { return the_state.units; }
-
-void start_record_io() {
-    the_state.work_area = platform::allocate(work_area_size);
-    if (!the_state.work_area)
-        raise_run_time_error(runtime::error::from_os(runtime::os_error_number::not_enough_memory), statement_kind::none,
-                             nullptr);
-    init_units();
-}
+list_write_statement& write_statement() { return the_state.write; }
+list_read_state& read_statement() { return the_state.read; }
 
 void reset_record_io() {
     for (unit_slot& s : the_state.units.slots) release_connection(s.connection);

@@ -1,20 +1,18 @@
 #include "recordio/run_time_error.h"
 
 #include "platform/platform.h"
+#include "recordio/error_number_tables.h"
+#include "recordio/error_numbers.h"
+#include "recordio/unit_table.h"
 #include "runtime/descriptor_table.h"
 #include "runtime/exit.h"
-#include "recordio/record_io_state.h"
+#include "runtime/raw_write.h"
 
 namespace sc::recordio {
 namespace {
 
-struct message_entry {
-    int number;
-    std::string_view text;
-};
-
 // The one table from run-time error number to message.
-constexpr message_entry messages[] = {
+constexpr message_row messages[] = {
     {rte::number_too_large, "number too large for an integer"},
     {rte::bad_number_character, "invalid character in a number"},
     {rte::second_radix_mark, "second radix mark '#' in a number"},
@@ -53,35 +51,32 @@ std::string_view statement_text(statement_kind kind) {
     return "\r\n- ";
 }
 
-// One piece of the report, by its own write; a failure here has nowhere to go.
-void put(platform::handle h, std::string_view piece) {
-    if (h == platform::no_handle || piece.empty()) return;
-    std::uint32_t done = 0;
-    platform::write_file(h, piece.data(), static_cast<std::uint32_t>(piece.size()), done);
-}
-
 }  // namespace
 
+std::span<const message_row> message_rows() { return messages; }
+
 std::string_view run_time_error_message(int number) {
-    for (const message_entry& m : messages)
+    for (const message_row& m : messages)
         if (m.number == number) return m.text;
     return general_message;
 }
 
 void report_run_time_error(int number, statement_kind kind, std::string_view unit_text, std::string_view message) {
-    platform::handle h = runtime::standard_handle(2);
+    platform::handle h = runtime::report_handle();
+    // Each piece by its own write; a failure here has nowhere to go.
+    auto put = [h](std::string_view piece) { runtime::write_or_drop(h, piece); };
     char code[5] = {'F'};
     for (int i = 4, n = number; i >= 1; --i, n /= 10) code[i] = static_cast<char>('0' + n % 10);
-    put(h, "\r\n");
-    put(h, "run-time error ");
-    put(h, std::string_view(code, sizeof code));
-    put(h, statement_text(kind));
+    put("\r\n");
+    put("run-time error ");
+    put(std::string_view(code, sizeof code));
+    put(statement_text(kind));
     if (kind != statement_kind::none) {
-        put(h, unit_text);
-        put(h, message.empty() ? std::string_view(")\r\n") : std::string_view(")\r\n- "));
+        put(unit_text);
+        put(message.empty() ? std::string_view(")\r\n") : std::string_view(")\r\n- "));
     }
-    put(h, message);
-    put(h, "\r\n");
+    put(message);
+    put("\r\n");
 }
 
 void raise_run_time_error(const runtime::error& e, statement_kind kind, unit_connection* connection,

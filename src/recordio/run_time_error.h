@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-#include "runtime/error.h"
-#include "recordio/error_numbers.h"
+#include "recordio/statement_kind.h"
 #include "recordio/unit_connection.h"
+#include "runtime/error.h"
 
 namespace sc::recordio {
 

@@ -15,6 +15,11 @@ inline constexpr int highest_unit = 32767;
 inline constexpr int file_buffer_size = 1024;
 inline constexpr int console_buffer_size = 132;
 inline constexpr int name_limit = 259;
+// The byte that marks the end of text input.
+inline constexpr char ctrl_z = 0x1A;
+
+// Whether `u` is a unit number a statement may name (the console units lie outside the range).
+inline bool unit_in_range(int u) { return u >= lowest_unit && u <= highest_unit; }
 
 enum class connection_kind { console, formatted_sequential };
 

@@ -1,10 +1,9 @@
-// The unit table: the 61 slots that opens fill, the console connections kept outside them, and
-// the lookup of the connection a statement uses.
+// The unit table: the 61 slots that opens fill and the console connections kept outside them.
 #pragma once
 
 #include <cstdint>
 
-#include "recordio/error_numbers.h"
+#include "recordio/statement_kind.h"
 #include "recordio/unit_connection.h"
 
 namespace sc::recordio {
@@ -28,15 +27,14 @@ struct unit_table {
     bool shutdown_begun = false;           // close_all_units has started
     statement_kind last_statement = statement_kind::none;  // kind of the last find_connection
 };
+// The process's unit table, kept in the record I/O state.
+unit_table& units();
 
-// Creates the console connection(s) and registers close_all_units as an exit routine.
-void init_units();
+// The slot index holding unit `u`, or -1.
+int slot_of(int u);
+// The lowest free slot index, or -1 when all are taken.
+int free_slot();
 
-// The connection a read or write statement on `u` uses, or null when `u` is not connected.
-// On the one shared console connection it also selects the direction: descriptor 1 and an
-// empty buffer for a write, descriptor 0 for a read. A write clears the console's line_closed;
-// a read of a file connection in write state flushes it first.
-unit_connection* find_connection(int u, statement_kind kind);
 // The console connections (the same one when both standard streams are consoles); made by
 // init_units.
 unit_connection& console_output();

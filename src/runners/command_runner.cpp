@@ -4,7 +4,7 @@
 #include "runners/program_runner.h"
 #include "runners/text_string.h"
 #include "runtime/environment.h"
-#include "runtime/process_state.h"
+#include "runtime/version_code_page.h"
 
 namespace sc::runners {
 
@@ -13,18 +13,18 @@ std::int32_t run_shell(const char* command) {
     std::optional<std::string_view> comspec = runtime::find_environment_value("COMSPEC");
     if (!command) return comspec && platform::file_exists(comspec->data()) ? 1 : 0;
 
-    const char* fallback = runtime::state().version.other_family() ? "command.com" : "cmd.exe";
+    const char* fallback = runtime::version().other_family() ? "command.com" : "cmd.exe";
     const char* arguments[] = {comspec ? comspec->data() : fallback, "/c", command, nullptr};
     std::int32_t exit_code = -1;
     if (comspec) {
-        runtime::error e = start_and_wait(comspec->data(), arguments, exit_code);
+        runtime::error e = spawn_and_wait(comspec->data(), arguments, exit_code);
         // Only an interpreter that is missing or refused gives way to the fallback; one that ran
         // is never run a second time, whatever it ended with.
         if (!e) return exit_code;
-        if (e.error_code != runtime::error_code_value::not_found && e.error_code != runtime::error_code_value::access_denied) return -1;
+        if (!e.not_found() && !e.access_denied()) return -1;
     }
     arguments[0] = fallback;
-    return start_and_wait_on_path(fallback, arguments, exit_code) ? -1 : exit_code;
+    return spawn_and_wait_on_path(fallback, arguments, exit_code) ? -1 : exit_code;
 }
 
 std::int32_t run_command(std::string_view command) {

@@ -12,14 +12,15 @@
 #include "runtime/descriptor_table.h"
 #include "runtime/environment.h"
 #include "runtime/handover_block.h"
+#include "runtime/version_code_page.h"
 
 namespace sc::runners {
 namespace {
 
 lead_byte_test process_lead_bytes() {
-    const runtime::process_state& s = runtime::state();
-    if (!s.double_byte) return {};
-    return {platform::is_lead_byte, s.code_page};
+    const runtime::process_code_page& cp = runtime::code_page();
+    if (!cp.double_byte) return {};
+    return {platform::is_lead_byte, cp.number};
 }
 
 bool exists_on_disk(const std::string& name, std::uint32_t& os_error) {
@@ -75,15 +76,15 @@ runtime::error start(const char* file_name, const char* const* arguments, std::i
 
 }  // namespace
 
-runtime::error start_and_wait(const char* file_name, const char* const* arguments, std::int32_t& exit_code) {
+runtime::error spawn_and_wait(const char* file_name, const char* const* arguments, std::int32_t& exit_code) {
     runtime::error e = start(file_name, arguments, exit_code);
     if (e) runtime::last_error_state() = e;
     return e;
 }
 
-runtime::error start_and_wait_on_path(const char* file_name, const char* const* arguments, std::int32_t& exit_code) {
-    runtime::error e = start_and_wait(file_name, arguments, exit_code);
-    if (e.error_code != runtime::error_code_value::not_found) return e;
+runtime::error spawn_and_wait_on_path(const char* file_name, const char* const* arguments, std::int32_t& exit_code) {
+    runtime::error e = spawn_and_wait(file_name, arguments, exit_code);
+    if (!e.not_found()) return e;
     lead_byte_test lead = process_lead_bytes();
     if (contains_slash(file_name, lead)) return e;
     std::optional<std::string_view> path = runtime::find_environment_value("PATH");
@@ -94,22 +95,12 @@ runtime::error start_and_wait_on_path(const char* file_name, const char* const* 
     path_search search(*path, file_name, lead);
     bool two_slashes = false;
     while (search.next(candidate.get(), two_slashes)) {
-        e = start_and_wait(candidate.get(), arguments, exit_code);
+        e = spawn_and_wait(candidate.get(), arguments, exit_code);
         // A folder that is there but refuses the start ends the search, unless it is a network
         // path, where such failures can come from one unreachable server.
-        if (!e || (e.error_code != runtime::error_code_value::not_found && !two_slashes)) break;
+        if (!e || (!e.not_found() && !two_slashes)) break;
     }
     return e;
-}
-
-std::int32_t spawn_and_wait(const char* file_name, const char* const* arguments) {
-    std::int32_t exit_code = -1;
-    return start_and_wait(file_name, arguments, exit_code) ? -1 : exit_code;
-}
-
-std::int32_t spawn_and_wait_on_path(const char* file_name, const char* const* arguments) {
-    std::int32_t exit_code = -1;
-    return start_and_wait_on_path(file_name, arguments, exit_code) ? -1 : exit_code;
 }
 
 std::int16_t run_program(std::string_view program, std::string_view arguments) {
@@ -120,7 +111,8 @@ std::int16_t run_program(std::string_view program, std::string_view arguments) {
         runtime::last_error_state() = runtime::error::from_os(runtime::os_error_number::not_enough_memory);
         return 0;
     }
-    std::int32_t status = spawn_and_wait_on_path(program_string.get(), vector.entries());
+    std::int32_t status = -1;  // a start that failed
+    spawn_and_wait_on_path(program_string.get(), vector.entries(), status);
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(status) & 0xFFFFu));
 }
 

@@ -16,15 +16,12 @@ std::int16_t run_program(std::string_view program, std::string_view arguments);
 
 // Locates `file_name` (".\" for a bare name, the four extensions for a name without '.'),
 // starts it with the command line joined from `arguments` (entry 0 first, a null entry ends
-// them) and waits for it. The child's exit code, or -1 with the error state set.
-std::int32_t spawn_and_wait(const char* file_name, const char* const* arguments);
+// them) and waits for it. No failure: the child ran, and its exit code is in `exit_code`. A
+// failure: it never ran, or what it came to is unknown; the failure is also left in the error
+// state. A child may end with the code that stands for a failed start (4294967295), so the
+// result, not the code, tells what to try next.
+runtime::error spawn_and_wait(const char* file_name, const char* const* arguments, std::int32_t& exit_code);
 // The same, then the PATH directories when the file was not found.
-std::int32_t spawn_and_wait_on_path(const char* file_name, const char* const* arguments);
-
-// The same two starts, telling apart a child that ran (no failure, its code in `exit_code`) from
-// one that never did (the failure, also left in the error state). A child may end with the code
-// that stands for a failed start (4294967295), so callers that decide what to try next use these.
-runtime::error start_and_wait(const char* file_name, const char* const* arguments, std::int32_t& exit_code);
-runtime::error start_and_wait_on_path(const char* file_name, const char* const* arguments, std::int32_t& exit_code);
+runtime::error spawn_and_wait_on_path(const char* file_name, const char* const* arguments, std::int32_t& exit_code);
 
 }  // namespace sc::runners

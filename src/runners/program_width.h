@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/platform.h"
+
 namespace sc::runners {
 
 // Machine fields of a PE image header.
@@ -28,9 +30,10 @@ std::optional<std::uint32_t> pe_header_offset(const std::uint8_t* head, std::siz
 // `own_width` when they are not "PE\0\0" and a machine field, or name another machine.
 int handle_width_of_pe_header(const std::uint8_t* at, std::size_t n, int own_width);
 
-// The width for an image whose first `n` bytes are `head`, when its PE header lies inside them;
-// `own_width` for anything else.
-int handle_width_of_image(const std::uint8_t* head, std::size_t n, int own_width);
+// The width for the program file open on `file`, read from its start: at most one file-type
+// query, one read of image_head_size bytes and, when the PE header lies past them, a seek and
+// one more small read. `own_width` when the file is no disk file, no PE image, or cannot be read.
+int handle_width_of_file(platform::handle file, int own_width);
 
 // The width to write the hand-over block with for a child started from `file_name` (the located
 // program file). Command files (.bat, .cmd) and .com files, files that are no PE image and files

@@ -1,6 +1,6 @@
 #include "runtime/error.h"
 
-#include "runtime/process_state.h"
+#include "runtime/error_codes.h"
 
 namespace sc::runtime {
 namespace {
@@ -21,7 +21,9 @@ constexpr mapping table[] = {
 
 }  // namespace
 
-error& last_error_state() { return state().last_error; }
+bool error::not_found() const { return error_code == error_code_value::not_found; }
+bool error::access_denied() const { return error_code == error_code_value::access_denied; }
+bool error::disk_full() const { return error_code == error_code_value::disk_full; }
 
 int error_code_for(std::uint32_t os_error) {
     for (const mapping& m : table)

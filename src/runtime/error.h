@@ -1,7 +1,8 @@
 // Why an operation failed, as one small value that travels from the OS call up to the point
 // that decides what the failure means: the OS's own error number, the error code that follows
 // from it by one table, and, for a failure that record I/O finds itself (an end of file, a bad
-// number), the run-time error number it names. A default value is "no failure".
+// number), the run-time error number it names. A default value is "no failure". The error codes
+// themselves are known only to the tables (error_codes.h), so a new one rebuilds only those.
 #pragma once
 
 #include <cstdint>
@@ -23,18 +24,6 @@ inline constexpr std::uint32_t broken_pipe = 109;
 inline constexpr std::uint32_t disk_full = 112;
 }  // namespace os_error_number
 
-// The error codes the system decides on.
-namespace error_code_value {
-inline constexpr int not_found = 2;
-inline constexpr int argument_list_too_long = 7;
-inline constexpr int no_memory = 12;
-inline constexpr int access_denied = 13;
-inline constexpr int file_exists = 17;
-inline constexpr int invalid = 22;
-inline constexpr int too_many_open_files = 24;
-inline constexpr int disk_full = 28;
-}  // namespace error_code_value
-
 // The error code for an OS error number.
 int error_code_for(std::uint32_t os_error);
 
@@ -49,6 +38,10 @@ struct error {
     static error run_time(int number) { return {0, 0, number}; }
 
     explicit operator bool() const { return error_code != 0 || run_time_number != 0; }
+    // What kind of failure it is, by its error code.
+    bool not_found() const;
+    bool access_denied() const;
+    bool disk_full() const;
     // The OS refused the transfer itself (access denied, lock violation), as opposed to failing it.
     bool refused() const {
         return os_error == os_error_number::access_denied || os_error == os_error_number::lock_violation;

@@ -3,13 +3,24 @@
 
 #include <cstdint>
 
-#include "runtime/process_state.h"
-
 namespace sc::runtime {
 
-// Creates the exit-routine table (room for 32). Ends the process with fatal start-up report 24
-// when it cannot be had.
-void init_exit_routines();
+using exit_routine = void (*)();
+
+// Exit routines, called last registered first; a table with its own capacity so that its growth
+// (by 4) can fail and be answered.
+struct exit_routine_table {
+    exit_routine* routines = nullptr;
+    int capacity = 0;
+    int count = 0;
+    // An exit routine reported a failure: the process must not end as a success.
+    bool failed_at_exit = false;
+};
+// The process's table, kept in the process state.
+exit_routine_table& exit_routines();
+
+// Creates the exit-routine table (room for 32). False when it cannot be had.
+bool init_exit_routines();
 // Appends a routine; false when the table could not grow.
 bool register_exit_routine(exit_routine routine);
 

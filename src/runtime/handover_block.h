@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "runtime/process_state.h"
+#include "runtime/descriptor_table.h"
 
 namespace sc::runtime {
 

@@ -1,17 +1,24 @@
 #include "runtime/process_state.h"
 
+#include "platform/platform.h"
+
 namespace sc::runtime {
 namespace {
 process_state the_state;
 }
 
-process_state& state() { return the_state; }
+version_record& version() { return the_state.version; }
+descriptor_table& descriptors() { return the_state.descriptors; }
+process_code_page& code_page() { return the_state.code_page; }
+environment_table& environment() { return the_state.environment; }
+exit_routine_table& exit_routines() { return the_state.exits; }
+error& last_error_state() { return the_state.last_error; }
 
 void reset_process_state() {
-    for (int i = 0; i < the_state.descriptor_block_count; ++i) platform::release(the_state.descriptor_blocks[i]);
-    platform::release(the_state.environment);
-    platform::release(the_state.environment_copy);
-    platform::release(the_state.exit_routines);
+    for (int i = 0; i < the_state.descriptors.block_count; ++i) platform::release(the_state.descriptors.blocks[i]);
+    platform::release(the_state.environment.entries);
+    platform::release(the_state.environment.copy);
+    platform::release(the_state.exits.routines);
     the_state = process_state{};
 }
 

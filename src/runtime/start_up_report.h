@@ -4,11 +4,9 @@
 
 namespace sc::runtime {
 
-// Start-up failure numbers.
-inline constexpr int no_space_for_arguments = 8;
+// Start-up failure numbers: the tables start-up cannot do without.
 inline constexpr int no_space_for_environment = 9;
 inline constexpr int no_space_for_exit_table = 24;
-inline constexpr int no_space_for_streams = 26;
 inline constexpr int no_space_for_descriptors = 27;
 
 // Writes CR LF, "runtime error " and the message of `n` to standard error and ends the process

@@ -1,11 +1,11 @@
 #include "runtime/version_code_page.h"
 
-#include "runtime/process_state.h"
+#include "platform/platform.h"
 
 namespace sc::runtime {
 
 void init_version_record() {
-    version_record& v = state().version;
+    version_record& v = version();
     v.raw = platform::get_version();
     v.word = static_cast<std::uint16_t>(v.raw >> 16);
     v.major = static_cast<std::uint8_t>(v.raw & 0xFF);
@@ -14,9 +14,9 @@ void init_version_record() {
 }
 
 void init_code_page() {
-    process_state& s = state();
-    s.code_page = platform::get_acp();
-    s.double_byte = platform::is_double_byte_code_page(s.code_page);
+    process_code_page& cp = code_page();
+    cp.number = platform::get_acp();
+    cp.double_byte = platform::is_double_byte_code_page(cp.number);
 }
 
 }  // namespace sc::runtime

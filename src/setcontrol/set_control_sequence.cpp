@@ -3,13 +3,13 @@
 #include <cstdint>
 
 #include "console/pause_stop.h"
-#include "runners/command_runner.h"
-#include "runners/program_runner.h"
 #include "recordio/close_unit.h"
 #include "recordio/list_read.h"
 #include "recordio/list_write.h"
 #include "recordio/open_unit.h"
 #include "recordio/unit_connection.h"
+#include "runners/command_runner.h"
+#include "runners/program_runner.h"
 #include "setcontrol/set_commands.h"
 
 namespace sc::setcontrol {

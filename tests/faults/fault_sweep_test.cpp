@@ -132,10 +132,8 @@ bool only_whole_reports(const std::string& err, std::uint32_t status, std::strin
     static const std::regex run_time(
         "\r\nrun-time error F(\\d{4})(?:: (?:OPEN|READ|WRITE|CLOSE)\\([^)\r\n]*\\)\r\n- |\r\n- )([^\r\n]*)\r\n");
     static const std::map<std::string, std::string> start_up = {
-        {"R6008", "not enough space for arguments"},
         {"R6009", "not enough space for environment"},
         {"R6024", "not enough space for _onexit/atexit table"},
-        {"R6026", "not enough space for stdio initialization"},
         {"R6027", "not enough space for lowio initialization"},
     };
     static const std::regex start_up_report("\r\nruntime error (R\\d{4})\r\n- ([^\r\n]*)\r\n");

@@ -25,6 +25,7 @@
 #include "fuzz_check.h"
 #include "runtime/descriptor_table.h"
 #include "runtime/handover_block.h"
+#include "runtime/inherited_descriptors.h"
 #include "runtime/process_state.h"
 #include "support/fresh_process.h"
 

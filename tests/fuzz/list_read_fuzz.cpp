@@ -11,14 +11,17 @@
 #include <string>
 
 #include "fake/fake_platform.h"
+#include "recordio/connection_lookup.h"
+#include "recordio/list_read.h"
+#include "recordio/open_unit.h"
+#include "recordio/record_io_start.h"
+#include "recordio/record_io_state.h"
+#include "recordio/unit_table.h"
 #include "runtime/descriptor_table.h"
 #include "runtime/environment.h"
 #include "runtime/exit.h"
+#include "runtime/inherited_descriptors.h"
 #include "runtime/process_state.h"
-#include "recordio/list_read.h"
-#include "recordio/open_unit.h"
-#include "recordio/record_io_state.h"
-#include "recordio/unit_table.h"
 #include "support/fresh_process.h"
 
 namespace {

@@ -28,14 +28,16 @@
 
 #include "fake/fake_platform.h"
 #include "fuzz_check.h"
-#include "runtime/descriptor_table.h"
-#include "runtime/environment.h"
-#include "runtime/exit.h"
 #include "recordio/close_unit.h"
 #include "recordio/list_write.h"
 #include "recordio/list_write_layout.h"
 #include "recordio/open_unit.h"
+#include "recordio/record_io_start.h"
 #include "recordio/unit_table.h"
+#include "runtime/descriptor_table.h"
+#include "runtime/environment.h"
+#include "runtime/exit.h"
+#include "runtime/inherited_descriptors.h"
 #include "support/fresh_process.h"
 
 namespace {

@@ -20,14 +20,16 @@
 #include <string>
 #include <vector>
 
+#include "console/pause_stop.h"
 #include "fake/fake_platform.h"
 #include "fuzz_check.h"
-#include "console/pause_stop.h"
+#include "recordio/list_write.h"
+#include "recordio/record_io_start.h"
+#include "recordio/unit_table.h"
 #include "runtime/descriptor_table.h"
 #include "runtime/environment.h"
 #include "runtime/exit.h"
-#include "recordio/list_write.h"
-#include "recordio/unit_table.h"
+#include "runtime/inherited_descriptors.h"
 #include "support/console_texts.h"
 #include "support/fresh_process.h"
 

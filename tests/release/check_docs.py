@@ -4,7 +4,7 @@
 usage: check_docs.py SOURCE_DIR VERSION
 
 - docs/operators.md names every run-time error number the program defines (F6100 ...) and
-  quotes its message, names every fatal start-up report (R6008 ...) and quotes its message, and
+  quotes its message, names every fatal start-up report (R6009 ...) and quotes its message, and
   quotes the pause's texts, each exactly as the program writes them;
 - CHANGELOG.md's newest entry is VERSION.
 
@@ -17,7 +17,7 @@ import re
 import sys
 
 # The start-up reports the program can print; the sources may not list fewer.
-START_UP_REPORTS = ["R6008", "R6009", "R6024", "R6026", "R6027"]
+START_UP_REPORTS = ["R6009", "R6024", "R6027"]
 
 C_STRING = r'"((?:[^"\\]|\\.)*)"'
 
@@ -50,7 +50,7 @@ def run_time_errors(src):
 
 
 def start_up_reports(src):
-    """{"R6008": message, ...} from the start-up report texts in start_up_report.cpp."""
+    """{"R6009": message, ...} from the start-up report texts in start_up_report.cpp."""
     code, _ = one_file(src, "start_up_report.cpp")
     reports = {}
     for literal in re.findall(r'return ' + C_STRING + ';', code):

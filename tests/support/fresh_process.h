@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "fake/fake_platform.h"
-#include "runtime/process_state.h"
 #include "recordio/record_io_state.h"
+#include "runtime/process_state.h"
 
 namespace sc::testing {
 

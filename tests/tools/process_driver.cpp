@@ -22,12 +22,12 @@
 #include "main/start_up.h"
 #include "platform/platform.h"
 #include "runners/command_runner.h"
+#include "runners/program_runner.h"
+#include "runtime/descriptor_table.h"
 #include "runtime/environment.h"
 #include "runtime/error.h"
 #include "runtime/exit.h"
-#include "runtime/descriptor_table.h"
 #include "runtime/version_code_page.h"
-#include "runners/program_runner.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "main/start_up.h"
 #include "platform/platform.h"
-#include "runtime/exit.h"
-#include "recordio/list_read.h"
 #include "recordio/close_unit.h"
+#include "recordio/list_read.h"
 #include "recordio/open_unit.h"
 #include "recordio/unit_connection.h"
+#include "runtime/exit.h"
 
 namespace {
 

@@ -20,13 +20,14 @@
 
 #include "main/start_up.h"
 #include "platform/platform.h"
-#include "runtime/environment.h"
-#include "runtime/exit.h"
 #include "recordio/close_unit.h"
 #include "recordio/connection_buffer.h"
+#include "recordio/connection_lookup.h"
 #include "recordio/open_unit.h"
 #include "recordio/run_time_error.h"
 #include "recordio/unit_table.h"
+#include "runtime/environment.h"
+#include "runtime/exit.h"
 
 namespace {
 

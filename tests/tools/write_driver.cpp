@@ -15,13 +15,13 @@
 
 #include "main/start_up.h"
 #include "platform/platform.h"
-#include "runtime/environment.h"
-#include "runtime/exit.h"
+#include "recordio/close_unit.h"
 #include "recordio/list_read.h"
 #include "recordio/list_write.h"
-#include "recordio/close_unit.h"
 #include "recordio/open_unit.h"
 #include "recordio/unit_connection.h"
+#include "runtime/environment.h"
+#include "runtime/exit.h"
 
 namespace {
 

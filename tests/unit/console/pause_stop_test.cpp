@@ -5,16 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "fake/fake_platform.h"
 #include "console/console_text.h"
 #include "console/pause_stop.h"
 #include "console/reply_line.h"
+#include "fake/fake_platform.h"
+#include "recordio/list_write.h"
+#include "recordio/record_io_start.h"
+#include "recordio/record_io_state.h"
+#include "recordio/unit_table.h"
 #include "runtime/descriptor_table.h"
 #include "runtime/environment.h"
 #include "runtime/exit.h"
-#include "recordio/list_write.h"
-#include "recordio/record_io_state.h"
-#include "recordio/unit_table.h"
+#include "runtime/inherited_descriptors.h"
 #include "support/console_texts.h"
 #include "support/fresh_process.h"
 
@@ -84,37 +86,40 @@ struct reply_case {
 TEST_F(pause_stop, RedirectedReplies) {
     const std::string x128(128, 'a'), x129(129, 'b'), x200(200, 'c');
     const std::string end_report = "\r\nrun-time error F6501: WRITE(CON)\r\n- end of file\r\n";
+    // A record left its line open before the first pause; each pause ends the line before its
+    // prompt, and the line stays marked, so an exit ends it once more.
+    const std::string pause = "\r\n" + prompt;
     // A last line that, with the line before, fills one 132-byte read exactly.
     const std::string first = "echo one\r\n", last(132 - first.size(), 'z');
     const std::string last_trimmed = "echo " + std::string(last.size() - 5, 'z');
     const reply_case cases[] = {
-        {"empty line", "\r\n", 1, {}, prompt, "", no_exit},
-        {"blanks and tabs", " \t \t\r\n", 1, {}, prompt, "", no_exit},
-        {"one character", "x\r\n", 1, {}, prompt, "", no_exit},
-        {"one character and blanks", "x   \r\n", 1, {}, prompt, "", no_exit},
-        {"leading blank kept", " x\r\n", 1, {" x"}, prompt, "", no_exit},
-        {"command", "dir\r\n", 1, {"dir"}, prompt, "", no_exit},
-        {"trailing blanks cut", "dir \t \r\n", 1, {"dir"}, prompt, "", no_exit},
-        {"LF alone ends a line", "dir\nver\n", 2, {"dir", "ver"}, prompt + prompt, "", no_exit},
-        {"CR drops the byte after it", "dir\rXver\r\n", 2, {"dir", "ver"}, prompt + prompt, "", no_exit},
-        {"128 characters run", x128 + "\r\n", 1, {x128}, prompt, "", no_exit},
-        {"129 characters never run", x129 + "\r\n", 1, {}, prompt + too_long, "", no_exit},
-        {"200 characters, then the next line", x200 + "\r\ndir\r\n", 2, {"dir"}, prompt + too_long + prompt, "",
+        {"empty line", "\r\n", 1, {}, pause, "", no_exit},
+        {"blanks and tabs", " \t \t\r\n", 1, {}, pause, "", no_exit},
+        {"one character", "x\r\n", 1, {}, pause, "", no_exit},
+        {"one character and blanks", "x   \r\n", 1, {}, pause, "", no_exit},
+        {"leading blank kept", " x\r\n", 1, {" x"}, pause, "", no_exit},
+        {"command", "dir\r\n", 1, {"dir"}, pause, "", no_exit},
+        {"trailing blanks cut", "dir \t \r\n", 1, {"dir"}, pause, "", no_exit},
+        {"LF alone ends a line", "dir\nver\n", 2, {"dir", "ver"}, pause + pause, "", no_exit},
+        {"CR drops the byte after it", "dir\rXver\r\n", 2, {"dir", "ver"}, pause + pause, "", no_exit},
+        {"128 characters run", x128 + "\r\n", 1, {x128}, pause, "", no_exit},
+        {"129 characters never run", x129 + "\r\n", 1, {}, pause + too_long, "", no_exit},
+        {"200 characters, then the next line", x200 + "\r\ndir\r\n", 2, {"dir"}, pause + too_long + pause, "",
          no_exit},
-        {"last line without line end", "dir", 1, {"dir"}, prompt, "", no_exit},
-        {"CR as the last byte", "dir\r", 1, {"dir"}, prompt, "", no_exit},
-        {"CR as the last byte, then the end", "dir\r", 2, {"dir"}, prompt + prompt, end_report, 1},
-        {"empty input", "", 1, {}, prompt, end_report, 1},
-        {"Ctrl-Z line", "\x1a\r\n", 1, {}, prompt, end_report, 1},
-        {"Ctrl-Z after a line in the same read", "dir\r\n\x1a\r\n", 1, {"dir"}, prompt, "", no_exit},
-        {"Ctrl-Z after a line, then the end", "dir\r\n\x1a\r\n", 2, {"dir"}, prompt + prompt, end_report, 1},
-        {"exhausted input", "dir\r\n", 2, {"dir"}, prompt + prompt, end_report, 1},
-        {"last line ends a full read", first + last_trimmed, 2, {"echo one", last_trimmed}, prompt + prompt, "",
+        {"last line without line end", "dir", 1, {"dir"}, pause, "", no_exit},
+        {"CR as the last byte", "dir\r", 1, {"dir"}, pause, "", no_exit},
+        {"CR as the last byte, then the end", "dir\r", 2, {"dir"}, pause + pause + "\r\n", end_report, 1},
+        {"empty input", "", 1, {}, pause + "\r\n", end_report, 1},
+        {"Ctrl-Z line", "\x1a\r\n", 1, {}, pause + "\r\n", end_report, 1},
+        {"Ctrl-Z after a line in the same read", "dir\r\n\x1a\r\n", 1, {"dir"}, pause, "", no_exit},
+        {"Ctrl-Z after a line, then the end", "dir\r\n\x1a\r\n", 2, {"dir"}, pause + pause + "\r\n", end_report, 1},
+        {"exhausted input", "dir\r\n", 2, {"dir"}, pause + pause + "\r\n", end_report, 1},
+        {"last line ends a full read", first + last_trimmed, 2, {"echo one", last_trimmed}, pause + pause, "",
          no_exit},
         // A command line cannot hold a zero byte: the reply ends at one, before the two-character rule.
-        {"a zero byte ends the reply", std::string("dir\0 /s\r\n", 9), 1, {"dir"}, prompt, "", no_exit},
-        {"one character before a zero byte", std::string("x\0yz\r\n", 6), 1, {}, prompt, "", no_exit},
-        {"a zero byte first", std::string("\0dir\r\n", 6), 1, {}, prompt, "", no_exit},
+        {"a zero byte ends the reply", std::string("dir\0 /s\r\n", 9), 1, {"dir"}, pause, "", no_exit},
+        {"one character before a zero byte", std::string("x\0yz\r\n", 6), 1, {}, pause, "", no_exit},
+        {"a zero byte first", std::string("\0dir\r\n", 6), 1, {}, pause, "", no_exit},
     };
     for (const reply_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,13 +134,7 @@ TEST_F(pause_stop, RedirectedReplies) {
         std::vector<std::string> expected_runs;
         for (const std::string& r : c.runs) expected_runs.push_back(run_of(r));
         EXPECT_EQ(commands, expected_runs);
-        // The record left its line open: each pause ends it, and the flag stays set.
-        std::string expected = "\r\n" + c.output;
-        for (std::size_t at = 2; (at = expected.find(prompt, at + 1)) != std::string::npos;) {
-            expected.insert(at, "\r\n");
-            at += 2;
-        }
-        EXPECT_EQ(out(), c.status == 1 ? expected + "\r\n" : expected);
+        EXPECT_EQ(out(), c.output);
         EXPECT_EQ(err(), c.error);
         EXPECT_EQ(status, c.status);
     }

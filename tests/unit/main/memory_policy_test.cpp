@@ -10,14 +10,14 @@
 
 #include "fake/fake_platform.h"
 #include "main/start_up.h"
-#include "runners/command_runner.h"
-#include "runners/program_runner.h"
-#include "runtime/error.h"
 #include "recordio/close_unit.h"
 #include "recordio/list_read.h"
 #include "recordio/list_write.h"
 #include "recordio/open_unit.h"
 #include "recordio/unit_connection.h"
+#include "runners/command_runner.h"
+#include "runners/program_runner.h"
+#include "runtime/error.h"
 #include "support/fresh_process.h"
 
 namespace sc {

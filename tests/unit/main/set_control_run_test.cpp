@@ -11,9 +11,9 @@
 
 #include "fake/fake_platform.h"
 #include "main/start_up.h"
-#include "support/fresh_process.h"
 #include "setcontrol/set_control_sequence.h"
 #include "support/console_texts.h"
+#include "support/fresh_process.h"
 
 namespace sc::setcontrol {
 namespace {

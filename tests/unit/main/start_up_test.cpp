@@ -6,9 +6,9 @@
 
 #include "fake/fake_platform.h"
 #include "main/start_up.h"
-#include "runtime/process_state.h"
 #include "recordio/close_unit.h"
 #include "recordio/unit_table.h"
+#include "runtime/process_state.h"
 #include "support/fresh_process.h"
 
 namespace sc::main {
@@ -35,12 +35,11 @@ protected:
 TEST_F(start_up_test, MakesTheConsoleConnectionsAndRegistersTheirShutdownLast) {
     fake::os().environment = std::vector<std::string>{"PATH=C:\\WIN", "=C:=C:\\KVRA"};
     EXPECT_EQ(status_of_start_up(), no_exit);
-    const runtime::process_state& s = runtime::state();
-    EXPECT_EQ(s.environment_count, 1);
-    ASSERT_EQ(s.exit_count, 1);
-    EXPECT_EQ(s.exit_routines[0], &recordio::close_all_units);
+    EXPECT_EQ(runtime::environment().count, 1);
+    ASSERT_EQ(runtime::exit_routines().count, 1);
+    EXPECT_EQ(runtime::exit_routines().routines[0], &recordio::close_all_units);
     EXPECT_EQ(recordio::console_output().name_text(), "CON");
-    EXPECT_EQ(s.code_page, 1252u);
+    EXPECT_EQ(runtime::code_page().number, 1252u);
     EXPECT_EQ(err(), "");
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "list_read_test_support.h"
+#include "recordio/error_numbers.h"
 
 namespace {
 

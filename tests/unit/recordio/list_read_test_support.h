@@ -8,14 +8,16 @@
 #include <string>
 
 #include "fake/fake_platform.h"
-#include "runtime/descriptor_table.h"
-#include "runtime/environment.h"
-#include "runtime/exit.h"
 #include "recordio/close_unit.h"
 #include "recordio/list_read.h"
 #include "recordio/open_unit.h"
+#include "recordio/record_io_start.h"
 #include "recordio/record_io_state.h"
 #include "recordio/unit_table.h"
+#include "runtime/descriptor_table.h"
+#include "runtime/environment.h"
+#include "runtime/exit.h"
+#include "runtime/inherited_descriptors.h"
 #include "support/fresh_process.h"
 #include "support/reports.h"
 

@@ -4,17 +4,18 @@
 
 #include "recordio/list_read.h"
 #include "recordio/list_write.h"
-#include "units_test_fixture.h"
+#include "recordio/record_io_start.h"
+#include "unit_fixture.h"
 
 namespace {
 
 using namespace sc;
 using namespace sc::recordio;
 
-class list_write_after_read : public sc::testing::units_fixture {
+class list_write_after_read : public sc::testing::unit_fixture {
 protected:
     void SetUp() override {
-        units_fixture::SetUp();
+        unit_fixture::SetUp();
         init_units();
     }
 

@@ -5,7 +5,8 @@
 
 #include "recordio/list_write.h"
 #include "recordio/list_write_console.h"
-#include "units_test_fixture.h"
+#include "recordio/record_io_start.h"
+#include "unit_fixture.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST(ListWriteConsole, CarriageControl) {
         EXPECT_EQ(carriage_control(r.first, r.pending), r.bytes) << "'" << r.first << "' " << r.pending;
 }
 
-using console_records = sc::testing::units_fixture;
+using console_records = sc::testing::unit_fixture;
 
 TEST_F(console_records, ARecordLongerThanTheBufferGoesOutInChunksWithOneControl) {
     init_units();

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "recordio/list_write.h"
-#include "units_test_fixture.h"
+#include "recordio/record_io_start.h"
+#include "unit_fixture.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void write_statement(std::int32_t unit, const std::vector<item>& items) {
     list_write_end();
 }
 
-class list_write_records : public sc::testing::units_fixture {
+class list_write_records : public sc::testing::unit_fixture {
 protected:
     // A fresh process whose standard input and output are both consoles (one shared console
     // connection) or both files.

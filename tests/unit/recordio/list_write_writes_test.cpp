@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "recordio/connection_lookup.h"
 #include "recordio/list_write.h"
+#include "recordio/record_io_start.h"
 #include "support/reports.h"
-#include "units_test_fixture.h"
+#include "unit_fixture.h"
 
 namespace {
 
@@ -15,10 +17,10 @@ using sc::testing::byte_taken;
 using sc::testing::take_byte;
 using sc::testing::write_number;
 
-class list_write_writes : public sc::testing::units_fixture {
+class list_write_writes : public sc::testing::unit_fixture {
 protected:
     void SetUp() override {
-        units_fixture::SetUp();
+        unit_fixture::SetUp();
         init_units();
     }
 

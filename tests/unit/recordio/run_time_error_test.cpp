@@ -1,13 +1,16 @@
 // The fatal report of a failed record statement: its bytes, its writes, and how the process ends.
-#include <set>
+#include <map>
 
-#include "units_test_fixture.h"
+#include "recordio/error_number_tables.h"
+#include "recordio/error_numbers.h"
+#include "support/reports.h"
+#include "unit_fixture.h"
 
 namespace {
 
 using namespace sc;
 using namespace sc::recordio;
-using report_test = sc::testing::units_fixture;
+using report_test = sc::testing::unit_fixture;
 
 struct report_case {
     int number;
@@ -61,16 +64,29 @@ TEST_F(report_test, TakesTheUnitTextFromTheConnectionAndRecordsTheNumberThere) {
     EXPECT_EQ(c.last_error_number, 6500);
 }
 
-TEST_F(report_test, EveryNumberHasItsOwnMessage) {
-    const int numbers[] = {6100, 6101, 6302, 6303, 6304, 6314, 6412, 6413, 6414, 6415, 6416,
-                           6417, 6418, 6421, 6422, 6500, 6501, 6502, 6503, 6504, 6700};
-    std::set<std::string_view> seen;
-    for (int n : numbers) {
-        std::string_view m = run_time_error_message(n);
-        EXPECT_FALSE(m.empty()) << n;
-        EXPECT_NE(m, run_time_error_message(1)) << n;  // not the general text
-        EXPECT_TRUE(seen.insert(m).second) << n << " shares its message";
+// The numbers the program can report are exactly those the tests hold messages for, each with
+// the message the tests expect, and the number table chooses only numbers that have a message. A
+// number added to the program alone, or to the tests alone, fails here.
+TEST_F(report_test, TheProgramReportsExactlyTheNumbersTheTestsKnowWithTheirMessages) {
+    std::map<int, std::string> in_program;
+    for (const message_row& m : message_rows())
+        EXPECT_TRUE(in_program.emplace(m.number, std::string(m.text)).second) << m.number << " has two messages";
+    EXPECT_EQ(in_program, sc::testing::expected_messages);
+    for (const auto& [number, message] : sc::testing::expected_messages)
+        EXPECT_EQ(run_time_error_message(number), message) << number;
+    for (const number_row& r : number_rows()) EXPECT_EQ(sc::testing::expected_messages.count(r.number), 1u) << r.number;
+    EXPECT_EQ(run_time_error_message(1), "record statement failed");  // a number the program never reports
+}
+
+// A failed write is reported the same way whether a write statement or a close meets it.
+TEST(ErrorNumbers, WriteAndCloseChooseTheSameNumbers) {
+    std::map<int, int> write, close;
+    for (const number_row& r : number_rows()) {
+        if (r.kind == statement_kind::write) write.emplace(r.error_code, r.number);
+        if (r.kind == statement_kind::close) close.emplace(r.error_code, r.number);
     }
+    EXPECT_FALSE(write.empty());
+    EXPECT_EQ(write, close);
 }
 
 // The one table from statement kind and error code to the number of the report.

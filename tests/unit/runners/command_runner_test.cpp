@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "runners/command_runner.h"
-#include "runtime/version_code_page.h"
 #include "runtime/environment.h"
+#include "runtime/version_code_page.h"
 #include "support/process_test.h"
 
 namespace {
@@ -27,7 +27,7 @@ protected:
         fake::os().environment = env;
         fake::os().version = version;
         runtime::init_version_record();
-        ASSERT_TRUE(runtime::init_environment_table());
+        ASSERT_EQ(runtime::init_environment_table(), runtime::environment_result::ok);
     }
     static void program(const std::string& name, std::uint32_t exit_code = 0) {
         fake::add_program(name, [exit_code](const fake::spawned&) { return exit_code; });

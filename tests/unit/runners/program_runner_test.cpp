@@ -8,6 +8,7 @@
 #include "runtime/descriptor_table.h"
 #include "runtime/environment.h"
 #include "runtime/handover_block.h"
+#include "runtime/inherited_descriptors.h"
 #include "runtime/version_code_page.h"
 #include "support/process_test.h"
 
@@ -20,7 +21,7 @@ class ProgramRunner : public sc::testing::ProcessTest {
 protected:
     static void environment(list entries) {
         fake::os().environment = entries;
-        ASSERT_TRUE(runtime::init_environment_table());
+        ASSERT_EQ(runtime::init_environment_table(), runtime::environment_result::ok);
     }
     static void program(const std::string& name, std::uint32_t exit_code = 0) {
         fake::add_program(name, [exit_code](const fake::spawned&) { return exit_code; });
@@ -78,7 +79,9 @@ TEST_F(ProgramRunner, TheStatusIsTheLow16BitsOfTheExitCodeReadAsSigned) {
         program("C:\\KVRA\\NUVOR.EXE", code);
         EXPECT_EQ(runners::run_program("C:\\KVRA\\NUVOR.EXE", ""), status) << code;
         const char* arguments[] = {"C:\\KVRA\\NUVOR.EXE", nullptr};
-        EXPECT_EQ(runners::spawn_and_wait("C:\\KVRA\\NUVOR.EXE", arguments), static_cast<std::int32_t>(code)) << code;
+        std::int32_t exit_code = 0;
+        EXPECT_FALSE(runners::spawn_and_wait("C:\\KVRA\\NUVOR.EXE", arguments, exit_code)) << code;
+        EXPECT_EQ(exit_code, static_cast<std::int32_t>(code)) << code;
     }
 }
 

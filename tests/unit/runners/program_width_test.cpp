@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/handover_block.h"
+#include "fake/fake_platform.h"
 #include "runners/program_width.h"
+#include "runtime/handover_block.h"
 #include "support/process_test.h"
 
 namespace {
@@ -35,6 +36,16 @@ const std::string pe_x64("PE\0\0\x64\x86", 6);
 const std::string pe_arm64("PE\0\0\x64\xAA", 6);
 const std::string pe_arm32("PE\0\0\xC4\x01", 6);  // 32-bit ARM: neither width is known to fit
 
+// The width read from a file holding `image`, opened as the product opens a program file.
+int width_of_file_holding(const bytes& image, int own_width) {
+    sc::testing::reset_everything();
+    fake::add_file("C:\\KVRA\\NUVOR.EXE", std::string(image.begin(), image.end()));
+    platform::handle h = platform::create_file("C:\\KVRA\\NUVOR.EXE", platform::access_read, platform::creation::open_existing);
+    int width = runners::handle_width_of_file(h, own_width);
+    platform::close_handle(h);
+    return width;
+}
+
 TEST(ProgramWidth, TheMachineFieldOfThePeHeaderGivesTheWidth) {
     struct {
         const char* what;
@@ -56,11 +67,14 @@ TEST(ProgramWidth, TheMachineFieldOfThePeHeaderGivesTheWidth) {
         {"a command file", of("@echo off\r\ncopy a b\r\n"), 8, 4},
         {"shorter than a DOS header", first(image(0x80, pe_i386), 63), 8, 4},
         {"empty", {}, 8, 4},
+        {"header past the first read", image(0x400, pe_i386), 4, 4},
+        {"header past the first read, cut off", first(image(0x400, pe_x64), 0x403), 8, 4},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(runners::handle_width_of_image(c.head.data(), c.head.size(), 8), c.width_when_own_is_8) << c.what;
-        EXPECT_EQ(runners::handle_width_of_image(c.head.data(), c.head.size(), 4), c.width_when_own_is_4) << c.what;
+        EXPECT_EQ(width_of_file_holding(c.head, 8), c.width_when_own_is_8) << c.what;
+        EXPECT_EQ(width_of_file_holding(c.head, 4), c.width_when_own_is_4) << c.what;
     }
+    sc::testing::reset_everything();
 }
 
 TEST(ProgramWidth, ThePartsOfTheParseSayWhereAndWhat) {

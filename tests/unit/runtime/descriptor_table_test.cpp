@@ -4,6 +4,7 @@
 
 #include "runtime/descriptor_table.h"
 #include "runtime/handover_block.h"
+#include "runtime/inherited_descriptors.h"
 #include "support/process_test.h"
 
 namespace {
@@ -151,10 +152,11 @@ TEST_F(DescriptorTable, GrowthWithoutMemoryCutsTheCountToTheSlotsThereAre) {
     EXPECT_EQ(runtime::descriptor_at(40).handle, file);
 }
 
-TEST_F(DescriptorTable, NoMemoryForTheFirstBlockEndsWithFatalReport27) {
+TEST_F(DescriptorTable, NoMemoryForTheFirstBlockIsReportedToTheCaller) {
     fake::os().allocations_left = 0;
-    EXPECT_EQ(exit_status_of([] { runtime::init_descriptor_table(); }), 255u);
-    EXPECT_EQ(fake::os().streams[2].output, "\r\nruntime error R6027\r\n- not enough space for lowio initialization\r\n");
+    EXPECT_FALSE(runtime::init_descriptor_table());
+    EXPECT_EQ(runtime::descriptor_count(), 0);
+    EXPECT_EQ(fake::os().streams[2].output, "");
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ class EnvironmentTable : public sc::testing::ProcessTest {};
 TEST_F(EnvironmentTable, LooksUpNamesWithoutRegardToCaseAndLeavesOutEqualsEntries) {
     fake::os().environment = std::vector<std::string>{"=C:=C:\\KVRA", "path=C:\\BIN;D:\\", "ComSpec=C:\\x\\cmd.exe",
                                                       "PATH=second", "A=b=c", "EMPTY="};
-    ASSERT_TRUE(runtime::init_environment_table());
-    const runtime::process_state& state = runtime::state();
-    EXPECT_EQ(std::vector<std::string_view>(state.environment, state.environment + state.environment_count),
+    ASSERT_EQ(runtime::init_environment_table(), runtime::environment_result::ok);
+    const runtime::environment_table& table = runtime::environment();
+    EXPECT_EQ(std::vector<std::string_view>(table.entries, table.entries + table.count),
               (std::vector<std::string_view>{"path=C:\\BIN;D:\\", "ComSpec=C:\\x\\cmd.exe", "PATH=second", "A=b=c", "EMPTY="}));
     struct {
         const char* name;
@@ -35,16 +35,20 @@ TEST_F(EnvironmentTable, LooksUpNamesWithoutRegardToCaseAndLeavesOutEqualsEntrie
 
 TEST_F(EnvironmentTable, MissingBlockIsReportedToTheCaller) {
     fake::os().environment.reset();
-    EXPECT_FALSE(runtime::init_environment_table());
+    EXPECT_EQ(runtime::init_environment_table(), runtime::environment_result::missing);
     EXPECT_EQ(runtime::find_environment_value("PATH"), std::nullopt);
 }
 
-TEST_F(EnvironmentTable, NoMemoryEndsWithFatalReportNine) {
-    fake::os().environment = std::vector<std::string>{"PATH=C:\\"};
-    fake::os().allocations_left = 0;
-    EXPECT_EQ(exit_status_of([] { runtime::init_environment_table(); }), 255u);
-    EXPECT_EQ(fake::os().streams[2].output, "\r\nruntime error R6009\r\n- not enough space for environment\r\n");
-    EXPECT_EQ(fake::os().streams[1].output, "");
+TEST_F(EnvironmentTable, NoMemoryForTheCopyOrTheTableIsReportedToTheCaller) {
+    // The first allocation is the block's copy, the second the table of entries.
+    for (long allocations : {0L, 1L}) {
+        fresh();
+        fake::os().environment = std::vector<std::string>{"PATH=C:\\"};
+        fake::os().allocations_left = allocations;
+        EXPECT_EQ(runtime::init_environment_table(), runtime::environment_result::no_memory) << allocations;
+        EXPECT_EQ(runtime::find_environment_value("PATH"), std::nullopt) << allocations;
+        EXPECT_EQ(fake::os().streams[2].output, "") << allocations;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "runtime/descriptor_table.h"
 #include "runtime/exit.h"
+#include "runtime/inherited_descriptors.h"
 #include "runtime/start_up_report.h"
 #include "support/process_test.h"
 
@@ -36,14 +37,13 @@ TEST_F(Exit, RoutinesRunLastRegisteredFirstAndTheStatusPassesUnchanged) {
     ASSERT_TRUE(runtime::register_exit_routine(routine<'c'>));
     EXPECT_EQ(exit_status_of([] { runtime::end_process(4294967295u); }), 4294967295u);
     EXPECT_EQ(ran, "cba");
-    EXPECT_TRUE(runtime::state().exit_begun);
 }
 
 TEST_F(Exit, TheTableGrowsPastItsFirst32Routines) {
     runtime::init_exit_routines();
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(runtime::register_exit_routine(routine<'x'>));
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(runtime::register_exit_routine(routine<'y'>));
-    EXPECT_EQ(runtime::state().exit_capacity, 40);
+    EXPECT_EQ(runtime::exit_routines().capacity, 40);
     EXPECT_EQ(exit_status_of([] { runtime::end_process(0); }), 0u);
     EXPECT_EQ(ran, std::string(20, 'y') + std::string(20, 'x'));
 }
@@ -64,18 +64,17 @@ TEST_F(Exit, EndingAtOnceRunsNoRoutine) {
     EXPECT_EQ(ran, "");
 }
 
-TEST_F(Exit, NoMemoryForTheExitTableEndsWithFatalReport24) {
+TEST_F(Exit, NoMemoryForTheExitTableIsReportedToTheCaller) {
     fake::os().allocations_left = 0;
-    EXPECT_EQ(exit_status_of([] { runtime::init_exit_routines(); }), 255u);
-    EXPECT_EQ(fake::os().streams[2].output, "\r\nruntime error R6024\r\n- not enough space for _onexit/atexit table\r\n");
+    EXPECT_FALSE(runtime::init_exit_routines());
+    EXPECT_EQ(runtime::exit_routines().capacity, 0);
+    EXPECT_EQ(fake::os().streams[2].output, "");
 }
 
 TEST_F(Exit, FatalReportsGoToDescriptorTwoOrTheStandardErrorHandle) {
     const std::pair<int, std::string> reports[] = {
-        {8, "R6008\r\n- not enough space for arguments\r\n"},
         {9, "R6009\r\n- not enough space for environment\r\n"},
         {24, "R6024\r\n- not enough space for _onexit/atexit table\r\n"},
-        {26, "R6026\r\n- not enough space for stdio initialization\r\n"},
         {27, "R6027\r\n- not enough space for lowio initialization\r\n"},
     };
     for (const auto& [n, message] : reports) {

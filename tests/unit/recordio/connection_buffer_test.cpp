@@ -1,6 +1,9 @@
 // Moving bytes between a connection's buffer and its file: block reads, writes only when needed,
 // and the write failures.
-#include "units_test_fixture.h"
+#include "recordio/connection_lookup.h"
+#include "recordio/error_numbers.h"
+#include "recordio/record_io_start.h"
+#include "unit_fixture.h"
 
 namespace {
 
@@ -9,7 +12,7 @@ using namespace sc::recordio;
 using sc::testing::byte_taken;
 using sc::testing::take_byte;
 using sc::testing::write_number;
-using buffer_test = sc::testing::units_fixture;
+using buffer_test = sc::testing::unit_fixture;
 
 const std::string flag = "C:\\KVRA\\FLAG1.TXT";
 const std::string data_file = "C:\\KVRA\\DATA.TXT";
@@ -162,14 +165,14 @@ struct write_case {
 
 TEST_F(buffer_test, WriteFailuresAndShortWrites) {
     const write_case cases[] = {
-        {"file, disk full", false, {"write_file", 1, 112, 0, false}, rte::disk_full, 1, ""},
-        {"file, nothing taken", false, {"write_file", 1, 0, 0, true}, rte::disk_full, 1, ""},
-        {"file, access denied", false, {"write_file", 1, 5, 0, false}, rte::write_refused, 1, ""},
-        {"file, lock violation", false, {"write_file", 1, 33, 2, false}, rte::write_refused, 1, "ab"},
-        {"file, other failure", false, {"write_file", 1, 1117, 0, false}, rte::write_refused, 1, ""},
+        {"file, disk full", false, {"write_file", 1, 112, 0, false}, 6422, 1, ""},
+        {"file, nothing taken", false, {"write_file", 1, 0, 0, true}, 6422, 1, ""},
+        {"file, access denied", false, {"write_file", 1, 5, 0, false}, 6421, 1, ""},
+        {"file, lock violation", false, {"write_file", 1, 33, 2, false}, 6421, 1, "ab"},
+        {"file, other failure", false, {"write_file", 1, 1117, 0, false}, 6421, 1, ""},
         {"file, part taken", false, {"write_file", 1, 0, 2, true}, 0, 2, "abcde"},
-        {"console, disk full", true, {"write_file", 1, 112, 0, false}, rte::disk_full, 1, ""},
-        {"console, access denied", true, {"write_file", 1, 5, 0, false}, rte::write_refused, 1, ""},
+        {"console, disk full", true, {"write_file", 1, 112, 0, false}, 6422, 1, ""},
+        {"console, access denied", true, {"write_file", 1, 5, 0, false}, 6421, 1, ""},
         {"console, broken pipe", true, {"write_file", 1, 109, 0, false}, 0, 1, ""},
         {"console, part taken", true, {"write_file", 1, 0, 2, true}, 0, 1, "ab"},
     };
@@ -199,7 +202,7 @@ TEST_F(buffer_test, AFailedFlushKeepsWhatDidNotGoOutForTheNextTry) {
     unit_connection& c = connection_of(15);
     put_record(c, "abcdef");
     fake::inject({"write_file", 1, 112, 2, false});
-    EXPECT_EQ(write_number(flush_connection(c)), rte::disk_full);
+    EXPECT_EQ(write_number(flush_connection(c)), 6422);
     EXPECT_EQ(fake::file_bytes(flag), "ab");
     EXPECT_NE(c.flags & flag_writing, 0u);
     EXPECT_EQ(write_number(flush_connection(c)), 0);

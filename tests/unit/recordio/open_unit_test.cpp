@@ -1,11 +1,13 @@
 // Connecting a unit to a file: status keywords, the name, the three access attempts, the errors.
-#include "units_test_fixture.h"
+#include "recordio/connection_lookup.h"
+#include "recordio/error_numbers.h"
+#include "unit_fixture.h"
 
 namespace {
 
 using namespace sc;
 using namespace sc::recordio;
-using open_test = sc::testing::units_fixture;
+using open_test = sc::testing::unit_fixture;
 
 const std::string control = "C:\\KVRA\\CONTROL.TXT";
 const std::string flag = "C:\\KVRA\\FLAG1.TXT";
@@ -38,7 +40,7 @@ TEST(StatusKeyword, MatchesWithoutRegardToCaseWithBlanksAfterOnly) {
     }
 }
 
-TEST(OpenErrorNumber, FromTheErrorCodeOfTheLastAttempt) {
+TEST(ErrorNumbers, AnOpenGetsTheNumberOfItsErrorCode) {
     const std::pair<int, int> rows[] = {{2, 6416}, {13, 6414}, {17, 6415}, {22, 6412}, {24, 6417},
                                         {28, 6422}, {12, 6700}, {9, 6412},  {32, 6412}, {0, 6412}};
     for (auto [code, number] : rows)

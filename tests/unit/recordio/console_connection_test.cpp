@@ -1,6 +1,9 @@
 // The console connections: how many, which one a statement gets, the console input rules, and
 // the console line at close and at exit.
-#include "units_test_fixture.h"
+#include "recordio/connection_lookup.h"
+#include "recordio/error_numbers.h"
+#include "recordio/record_io_start.h"
+#include "unit_fixture.h"
 
 namespace {
 
@@ -9,7 +12,7 @@ using namespace sc::recordio;
 using sc::testing::byte_taken;
 using sc::testing::take_byte;
 using sc::testing::write_number;
-using console_test = sc::testing::units_fixture;
+using console_test = sc::testing::unit_fixture;
 
 class console_start : public console_test {
 protected:

@@ -1,6 +1,9 @@
 // The exit: every unit still connected is closed with its output written; a failure while that
 // happens is reported and ends the shutdown without a second exit.
-#include "units_test_fixture.h"
+#include "recordio/connection_lookup.h"
+#include "recordio/error_numbers.h"
+#include "recordio/record_io_start.h"
+#include "unit_fixture.h"
 
 namespace {
 
@@ -14,10 +17,10 @@ const std::string flag = "C:\\KVRA\\FLAG1.TXT";
 const std::string disk_full_report =
     "\r\nrun-time error F6422: CLOSE(C:\\KVRA\\FLAG1.TXT)\r\n- disk full\r\n";
 
-class shutdown_test : public sc::testing::units_fixture {
+class shutdown_test : public sc::testing::unit_fixture {
 protected:
     void SetUp() override {
-        units_fixture::SetUp();
+        unit_fixture::SetUp();
         init_units();
     }
 };

@@ -10,14 +10,17 @@
 #include <string>
 
 #include "fake/fake_platform.h"
-#include "runtime/descriptor_table.h"
-#include "runtime/exit.h"
 #include "recordio/close_unit.h"
 #include "recordio/connection_buffer.h"
+#include "recordio/connection_lookup.h"
+#include "recordio/error_numbers.h"
 #include "recordio/open_unit.h"
 #include "recordio/record_io_state.h"
 #include "recordio/run_time_error.h"
 #include "recordio/unit_table.h"
+#include "runtime/descriptor_table.h"
+#include "runtime/exit.h"
+#include "runtime/inherited_descriptors.h"
 #include "support/fresh_process.h"
 
 namespace sc::testing {
@@ -39,7 +42,7 @@ inline int write_number(const runtime::error& e) {
     return e ? recordio::run_time_error_number(e, recordio::statement_kind::write) : 0;
 }
 
-class units_fixture : public ::testing::Test {
+class unit_fixture : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_everything();

@@ -1,0 +1,2 @@
+#include "one/a.h"
+#include "one/b.h"
