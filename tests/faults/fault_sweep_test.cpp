@@ -23,9 +23,6 @@
 
 #include "fake/fake_platform.h"
 #include "main/start_up.h"
-#include "runtime/exit.h"
-#include "runtime/version_code_page.h"
-#include "setcontrol/set_control_sequence.h"
 #include "support/fresh_process.h"
 #include "support/reports.h"
 
@@ -107,14 +104,13 @@ struct outcome {
     std::string escaped;       // what came out of the run instead, if anything
 };
 
-// The run as the entry makes it: the version record, start-up, the sequence.
+// The run as the entry makes it, through the entry's own start-up order; start-up alone ends as
+// soon as start-up is done, with status 0.
 outcome run(const scenario& s) {
     outcome o;
     try {
-        runtime::init_version_record();
-        main::start_up();
-        if (s.start_up_only) runtime::end_process(0);
-        setcontrol::set_control_sequence();
+        if (s.start_up_only) main::start_process([] { return 0; });
+        main::run_process();
     } catch (const fake::process_exit& e) {
         o.ended = true;
         o.status = e.status;

@@ -12,7 +12,6 @@
 #include "fake/fake_platform.h"
 #include "main/start_up.h"
 #include "support/fresh_process.h"
-#include "setcontrol/set_control_sequence.h"
 #include "support/console_texts.h"
 
 namespace sc::setcontrol {
@@ -84,17 +83,14 @@ protected:
         fake::os().environment = std::vector<std::string>{"COMSPEC=" + shell, "PATH=C:\\WIN"};
     }
     void TearDown() override { testing::reset_everything(); }
-    // Start-up and the sequence, to the end of the process; its exit status.
+    // The process as the entry runs it, to its end; its exit status.
     static std::uint32_t run(const std::string& replies = "") {
         fake::os().streams[0].input = replies;
         try {
-            main::start_up();
-            set_control_sequence();
+            main::run_process();
         } catch (const fake::process_exit& e) {
             return e.status;
         }
-        ADD_FAILURE() << "the sequence returned";
-        return 0xDEADBEEF;
     }
     static std::string out() { return fake::os().streams[1].output; }
     static std::string err() { return fake::os().streams[2].output; }
