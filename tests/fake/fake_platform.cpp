@@ -214,7 +214,7 @@ handle get_std_handle(std_stream which) {
     const internal_scope scope;
     int i = static_cast<int>(which);
     record("get_std_handle", no_handle, static_cast<std::uint32_t>(i));
-    if (auto f = take_fault("get_std_handle")) return fail(f->error), no_handle;
+    if (auto f = take_fault("get_std_handle", no_handle, std::to_string(i))) return fail(f->error), no_handle;
     return fake::os().std_handle_missing[i] ? no_handle : fake::std_handle(i);
 }
 
