@@ -17,14 +17,15 @@ std::int32_t run_shell(const char* command) {
     const char* arguments[] = {comspec ? comspec->data() : fallback, "/c", command, nullptr};
     std::int32_t exit_code = -1;
     if (comspec) {
-        runtime::error e = start_and_wait(comspec->data(), arguments, exit_code);
+        start_outcome r = start_and_wait(comspec->data(), arguments, exit_code);
         // Only an interpreter that is missing or refused gives way to the fallback; one that ran
-        // is never run a second time, whatever it ended with.
-        if (!e) return exit_code;
-        if (e.error_code != runtime::error_code_value::not_found && e.error_code != runtime::error_code_value::access_denied) return -1;
+        // is never run a second time, whatever it ended with, even when its end was lost.
+        if (r.ran) return r.failure ? -1 : exit_code;
+        int code = r.failure.error_code;
+        if (code != runtime::error_code_value::not_found && code != runtime::error_code_value::access_denied) return -1;
     }
     arguments[0] = fallback;
-    return start_and_wait_on_path(fallback, arguments, exit_code) ? -1 : exit_code;
+    return start_and_wait_on_path(fallback, arguments, exit_code).failure ? -1 : exit_code;
 }
 
 std::int32_t run_command(std::string_view command) {

@@ -21,10 +21,19 @@ std::int32_t spawn_and_wait(const char* file_name, const char* const* arguments)
 // The same, then the PATH directories when the file was not found.
 std::int32_t spawn_and_wait_on_path(const char* file_name, const char* const* arguments);
 
-// The same two starts, telling apart a child that ran (no failure, its code in `exit_code`) from
-// one that never did (the failure, also left in the error state). A child may end with the code
-// that stands for a failed start (4294967295), so callers that decide what to try next use these.
-runtime::error start_and_wait(const char* file_name, const char* const* arguments, std::int32_t& exit_code);
-runtime::error start_and_wait_on_path(const char* file_name, const char* const* arguments, std::int32_t& exit_code);
+// How one of the two starts below ended: the failure, if any (also left in the error state), and
+// whether the child ran. A child that ran may still have failed, when its end could not be
+// learned; it must not be started again elsewhere, so only a failure without `ran` lets a caller
+// try another file.
+struct start_outcome {
+    runtime::error failure;
+    bool ran = false;
+};
+
+// The same two starts, telling apart a child that ended (no failure, its code in `exit_code`)
+// from one that never ran or whose end is unknown. A child may end with the code that stands for
+// a failed start (4294967295), so callers that decide what to try next use these.
+start_outcome start_and_wait(const char* file_name, const char* const* arguments, std::int32_t& exit_code);
+start_outcome start_and_wait_on_path(const char* file_name, const char* const* arguments, std::int32_t& exit_code);
 
 }  // namespace sc::runners

@@ -9,7 +9,7 @@
 //   - with status 0, it shows all the run without a fault shows: the same marker, the same
 //     children with the same command lines, the same console bytes, apart only from what the
 //     sequence lets a failure show without ending the run (a calculation reported as not run, a
-//     copy through the fallback interpreter or not at all).
+//     copy through the fallback interpreter or not at all, but never twice).
 // Each sweep prints "fault sweep NAME: P fault points, C ended cleanly".
 #include <gtest/gtest.h>
 
@@ -267,10 +267,10 @@ bool is_reply_run(const std::string& line) {
     return line == shell + " /c " + reply_command || line == "cmd.exe /c " + reply_command;
 }
 
-// Whether the children of a faulted run account for `expected`, in order. An interpreter run
-// whose start failed for want of memory or of an interpreter is not run: its failure is not
-// looked at. One refused (or whose end is unknown, as access denied) is run again through the
-// fallback interpreter. A calculation or the final program may fail to start; what the
+// Whether the children of a faulted run account for `expected`, in order, none twice. An
+// interpreter run whose start failed for want of memory or of an interpreter is not run: its
+// failure is not looked at. One whose interpreter is missing or refused runs through the fallback
+// interpreter instead. A calculation or the final program may fail to start; what the
 // calculation's failure shows is checked on the console.
 bool children_account_for(const std::vector<std::string>& expected, const std::vector<std::string>& got) {
     std::size_t at = 0;
@@ -283,8 +283,7 @@ bool children_account_for(const std::vector<std::string>& expected, const std::v
     };
     for (const std::string& line : expected) {
         if (is_interpreter_run(line)) {
-            take(line);
-            take("cmd.exe /c " + line.substr(shell.size() + 4));
+            if (!take(line)) take("cmd.exe /c " + line.substr(shell.size() + 4));
         } else {
             take(line);
         }

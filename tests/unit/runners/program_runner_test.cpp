@@ -326,6 +326,9 @@ TEST_F(ProgramRunner, AFailedWaitOrExitCodeQueryIsAFailedStartWithBothHandlesClo
         {"wait_for_process", 87, 22, {"create_process", "wait_for_process", "close_handle", "close_handle"}},
         {"get_exit_code", 5, 13, {"create_process", "wait_for_process", "get_exit_code", "close_handle", "close_handle"}},
         {"get_exit_code", 6, 9, {"create_process", "wait_for_process", "get_exit_code", "close_handle", "close_handle"}},
+        // Errors that mean "not found" elsewhere: the child has run all the same.
+        {"wait_for_process", 3, 2, {"create_process", "wait_for_process", "close_handle", "close_handle"}},
+        {"get_exit_code", 2, 2, {"create_process", "wait_for_process", "get_exit_code", "close_handle", "close_handle"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.op) + " " + std::to_string(c.os_error));
