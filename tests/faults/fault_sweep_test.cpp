@@ -267,13 +267,14 @@ bool is_reply_run(const std::string& line) {
     return line == shell + " /c " + reply_command || line == "cmd.exe /c " + reply_command;
 }
 
-// Whether the children of a faulted run account for `expected`, in order, none twice. An
-// interpreter run whose start failed for want of memory or of an interpreter is not run: its
-// failure is not looked at. One whose interpreter is missing or refused runs through the fallback
-// interpreter instead. A calculation or the final program may fail to start; what the
-// calculation's failure shows is checked on the console.
-bool children_account_for(const std::vector<std::string>& expected, const std::vector<std::string>& got) {
+// How many of the `expected` children a faulted run did not start, or -1 when its children are
+// not those, in order and none twice. An interpreter run whose start failed for want of memory
+// or of an interpreter is not run: its failure is not looked at. One whose interpreter is missing
+// or refused runs through the fallback interpreter instead. A calculation or the final program
+// may fail to start; what the calculation's failure shows is checked on the console.
+int children_missing(const std::vector<std::string>& expected, const std::vector<std::string>& got) {
     std::size_t at = 0;
+    int missing = 0;
     auto take = [&](const std::string& line) {
         if (at < got.size() && got[at] == line) {
             ++at;
@@ -282,13 +283,10 @@ bool children_account_for(const std::vector<std::string>& expected, const std::v
         return false;
     };
     for (const std::string& line : expected) {
-        if (is_interpreter_run(line)) {
-            if (!take(line)) take("cmd.exe /c " + line.substr(shell.size() + 4));
-        } else {
-            take(line);
-        }
+        bool started = take(line) || (is_interpreter_run(line) && take("cmd.exe /c " + line.substr(shell.size() + 4)));
+        if (!started) ++missing;
     }
-    return at == got.size();
+    return at == got.size() ? missing : -1;
 }
 
 // For each calculation of the scenario's sets, whether the run may report it as not run (first)
@@ -320,7 +318,14 @@ std::vector<std::pair<bool, bool>> calculation_outcomes(const scenario& s, bool 
 
 // The checks of a faulted run that ended with status 0; empty when it shows all the run without
 // a fault shows.
-std::string check_success(const scenario& s, const unfaulted_run& unfaulted, bool allocation_fault) {
+// The fault a run met: a lack of memory or a failed OS call, and whether it stayed (every later
+// call of the same kind failing too).
+struct fault_met {
+    bool allocation = false;
+    bool persistent = false;
+};
+
+std::string check_success(const scenario& s, const unfaulted_run& unfaulted, const fault_met& fault) {
     if (unfaulted.end.status != 0) return "status 0, where the run without a fault ends with " + std::to_string(unfaulted.end.status);
     if (fake::has_file(marker) != unfaulted.marker || fake::file_bytes(marker) != unfaulted.marker_bytes)
         return "status 0 without the whole marker: \"" + fake::file_bytes(marker) + "\"";
@@ -329,11 +334,15 @@ std::string check_success(const scenario& s, const unfaulted_run& unfaulted, boo
     for (const std::string& c : unfaulted.children) (is_reply_run(c) ? expected_replies : expected_children).push_back(c);
     for (const std::string& c : children_started()) (is_reply_run(c) ? replies : children).push_back(c);
     // Which pause takes the reply depends on how many pauses came before it.
-    if (!children_account_for(expected_children, children) || !children_account_for(expected_replies, replies))
-        return "status 0 with other children: " + joined(children_started());
+    int missing = children_missing(expected_children, children);
+    int replies_missing = children_missing(expected_replies, replies);
+    if (missing < 0 || replies_missing < 0) return "status 0 with other children: " + joined(children_started());
+    // A fault met once keeps one start at the most from running.
+    if (!fault.persistent && missing + replies_missing > 1)
+        return "status 0 with " + std::to_string(missing + replies_missing) + " children missing: " + joined(children_started());
 
     // Every choice the calculations allow, against the console bytes the run wrote.
-    const std::vector<std::pair<bool, bool>> outcomes = calculation_outcomes(s, allocation_fault);
+    const std::vector<std::pair<bool, bool>> outcomes = calculation_outcomes(s, fault.allocation);
     const std::string written = console_written();
     if (standard_output_lost()) return written.empty() ? std::string() : "console bytes without standard output: \"" + written + "\"";
     for (unsigned choice = 0; choice < (1u << outcomes.size()); ++choice) {
@@ -356,12 +365,12 @@ bool some_failed_write_went_to(const std::function<bool(const fake::fault_hit&)>
 }
 
 // The checks of one faulted run; empty when it ended cleanly.
-std::string check(const scenario& s, const outcome& o, const unfaulted_run& unfaulted, bool allocation_fault) {
+std::string check(const scenario& s, const outcome& o, const unfaulted_run& unfaulted, const fault_met& fault) {
     if (!o.ended) return "the run did not end through the process's ways out: " + o.escaped;
     const std::set<std::uint32_t> allowed = {0u, 1u, 255u, 0xFFFFFFFFu};
     if (!allowed.count(o.status)) return "exit status " + std::to_string(o.status);
     if (o.status == 0)
-        if (std::string problem = check_success(s, unfaulted, allocation_fault); !problem.empty()) return problem;
+        if (std::string problem = check_success(s, unfaulted, fault); !problem.empty()) return problem;
 
     const std::string& err = fake::os().streams[2].output;
     bool report_write_failed =
@@ -414,7 +423,7 @@ void sweep(const scenario& s, const unfaulted_run& unfaulted, fault_kind kind, b
         }
         ++figures.points;
         std::string problem =
-            check(s, o, unfaulted, kind == fault_kind::allocation || fake::os().hit.op == "allocate");
+            check(s, o, unfaulted, {kind == fault_kind::allocation || fake::os().hit.op == "allocate", persistent});
         if (problem.empty()) {
             ++figures.clean;
         } else {
