@@ -7,8 +7,25 @@
 #include "runtime/inherited_descriptors.h"
 #include "runtime/start_up_report.h"
 #include "runtime/version_code_page.h"
+#include "setcontrol/set_control_sequence.h"
 
 namespace sc::main {
+namespace {
+
+// The body start_process runs after start-up. The exception handler runs a plain function, so
+// the body waits here; there is one process, and it starts once.
+int (*body_after_start_up)() = nullptr;
+
+int start_up_then_body() {
+    start_up();
+    return body_after_start_up();
+}
+
+// Never returns: the sequence ends the process through the stop or a fatal report. The int
+// result only gives it the shape the exception handler runs.
+[[noreturn]] int set_control() { setcontrol::set_control_sequence(); }
+
+}  // namespace
 
 void start_up() {
     if (!runtime::init_descriptor_table()) runtime::fatal_start_up_report(runtime::no_space_for_descriptors);
@@ -26,5 +43,16 @@ void start_up() {
     if (!runtime::init_exit_routines()) runtime::fatal_start_up_report(runtime::no_space_for_exit_table);
     recordio::start_record_io();
 }
+
+void start_process(int (*body)()) {
+    runtime::init_version_record();
+    body_after_start_up = body;
+    // From here on an exception that nothing handles ends the process with its code.
+    int status = runtime::run_under_exception_handler(start_up_then_body);
+    // Should the body ever return, the run still ends in order.
+    runtime::end_process(static_cast<std::uint32_t>(status));
+}
+
+void run_process() { start_process(set_control); }
 
 }  // namespace sc::main

@@ -17,14 +17,14 @@ std::int32_t run_shell(const char* command) {
     const char* arguments[] = {comspec ? comspec->data() : fallback, "/c", command, nullptr};
     std::int32_t exit_code = -1;
     if (comspec) {
-        runtime::error e = spawn_and_wait(comspec->data(), arguments, exit_code);
+        start_outcome r = spawn_and_wait(comspec->data(), arguments, exit_code);
         // Only an interpreter that is missing or refused gives way to the fallback; one that ran
-        // is never run a second time, whatever it ended with.
-        if (!e) return exit_code;
-        if (!e.not_found() && !e.access_denied()) return -1;
+        // is never run a second time, whatever it ended with, even when its end was lost.
+        if (r.ran) return r.failure ? -1 : exit_code;
+        if (!r.failure.not_found() && !r.failure.access_denied()) return -1;
     }
     arguments[0] = fallback;
-    return spawn_and_wait_on_path(fallback, arguments, exit_code) ? -1 : exit_code;
+    return spawn_and_wait_on_path(fallback, arguments, exit_code).failure ? -1 : exit_code;
 }
 
 std::int32_t run_command(std::string_view command) {

@@ -38,7 +38,7 @@ std::vector<std::uint8_t> block_for_child(const std::string& application) {
 }
 
 // Creates the process and waits for it; the handles are closed, process first, either way.
-runtime::error create_and_wait(const std::string& application, char* command_line, std::int32_t& exit_code) {
+start_outcome create_and_wait(const std::string& application, char* command_line, std::int32_t& exit_code) {
     platform::process_handles child;
     {
         std::vector<std::uint8_t> block = block_for_child(application);  // lives just around the creation
@@ -47,60 +47,61 @@ runtime::error create_and_wait(const std::string& application, char* command_lin
         request.command_line = command_line;
         request.reserved = block.data();
         request.reserved_size = static_cast<std::uint16_t>(block.size());
-        if (!platform::create_process(request, child)) return runtime::error::from_os(platform::last_error());
+        if (!platform::create_process(request, child)) return {runtime::error::from_os(platform::last_error()), false};
     }
     std::uint32_t code = 0;
     bool ended = platform::wait_for_process(child.process) && platform::get_exit_code(child.process, code);
     std::uint32_t os_error = ended ? 0 : platform::last_error();
     platform::close_handle(child.process);
     platform::close_handle(child.thread);
-    if (!ended) return runtime::error::from_os(os_error);  // it ran, but what it came to is unknown
+    if (!ended) return {runtime::error::from_os(os_error), true};  // it ran, but what it came to is unknown
     exit_code = static_cast<std::int32_t>(code);
-    return {};
+    return {{}, true};
 }
 
 // One start: lookup, command line, creation and wait. The lookup's working names come from the
 // standard library, so a lack of memory there arrives as std::bad_alloc and fails this start
 // like any other lack of memory inside it.
-runtime::error start(const char* file_name, const char* const* arguments, std::int32_t& exit_code) {
+start_outcome start(const char* file_name, const char* const* arguments, std::int32_t& exit_code) {
     try {
         located_file file = locate_program_file(file_name, process_lead_bytes(), exists_on_disk);
-        if (!file.found) return runtime::error::from_os(file.os_error);
+        if (!file.found) return {runtime::error::from_os(file.os_error), false};
         runtime::os_buffer<char> command_line;
-        if (runtime::error e = build_command_line(arguments, command_line)) return e;
+        if (runtime::error e = build_command_line(arguments, command_line)) return {e, false};
         return create_and_wait(file.name, command_line.get(), exit_code);
     } catch (const std::bad_alloc&) {
-        return runtime::error::from_os(runtime::os_error_number::not_enough_memory);
+        return {runtime::error::from_os(runtime::os_error_number::not_enough_memory), false};
     }
 }
 
 }  // namespace
 
-runtime::error spawn_and_wait(const char* file_name, const char* const* arguments, std::int32_t& exit_code) {
-    runtime::error e = start(file_name, arguments, exit_code);
-    if (e) runtime::last_error_state() = e;
-    return e;
+start_outcome spawn_and_wait(const char* file_name, const char* const* arguments, std::int32_t& exit_code) {
+    start_outcome r = start(file_name, arguments, exit_code);
+    if (r.failure) runtime::last_error_state() = r.failure;
+    return r;
 }
 
-runtime::error spawn_and_wait_on_path(const char* file_name, const char* const* arguments, std::int32_t& exit_code) {
-    runtime::error e = spawn_and_wait(file_name, arguments, exit_code);
-    if (!e.not_found()) return e;
+start_outcome spawn_and_wait_on_path(const char* file_name, const char* const* arguments, std::int32_t& exit_code) {
+    start_outcome r = spawn_and_wait(file_name, arguments, exit_code);
+    // A child that ran is never started a second time from another folder, whatever its failure.
+    if (r.ran || !r.failure.not_found()) return r;
     lead_byte_test lead = process_lead_bytes();
-    if (contains_slash(file_name, lead)) return e;
+    if (contains_slash(file_name, lead)) return r;
     std::optional<std::string_view> path = runtime::find_environment_value("PATH");
-    if (!path) return e;
+    if (!path) return r;
     runtime::os_buffer<char> candidate = runtime::allocate_buffer<char>(path_search::buffer_size);
-    if (!candidate) return e;
+    if (!candidate) return r;
 
     path_search search(*path, file_name, lead);
     bool two_slashes = false;
     while (search.next(candidate.get(), two_slashes)) {
-        e = spawn_and_wait(candidate.get(), arguments, exit_code);
+        r = spawn_and_wait(candidate.get(), arguments, exit_code);
         // A folder that is there but refuses the start ends the search, unless it is a network
         // path, where such failures can come from one unreachable server.
-        if (!e || (!e.not_found() && !two_slashes)) break;
+        if (r.ran || (!r.failure.not_found() && !two_slashes)) break;
     }
-    return e;
+    return r;
 }
 
 std::int16_t run_program(std::string_view program, std::string_view arguments) {
@@ -111,8 +112,9 @@ std::int16_t run_program(std::string_view program, std::string_view arguments) {
         runtime::last_error_state() = runtime::error::from_os(runtime::os_error_number::not_enough_memory);
         return 0;
     }
-    std::int32_t status = -1;  // a start that failed
-    spawn_and_wait_on_path(program_string.get(), vector.entries(), status);
+    std::int32_t status = 0;
+    // Not started, or its end unknown: -1, as for a start that failed.
+    if (spawn_and_wait_on_path(program_string.get(), vector.entries(), status).failure) status = -1;
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(status) & 0xFFFFu));
 }
 

@@ -14,14 +14,22 @@ namespace sc::runners {
 // os_error tell why); 0 when there was no working memory to start it with (error_code 12).
 std::int16_t run_program(std::string_view program, std::string_view arguments);
 
+// How one of the two starts below ended: the failure, if any (also left in the error state), and
+// whether the child ran. A child that ran may still have failed, when its end could not be
+// learned; it must not be started again elsewhere, so only a failure without `ran` lets a caller
+// try another file.
+struct start_outcome {
+    runtime::error failure;
+    bool ran = false;
+};
+
 // Locates `file_name` (".\" for a bare name, the four extensions for a name without '.'),
 // starts it with the command line joined from `arguments` (entry 0 first, a null entry ends
-// them) and waits for it. No failure: the child ran, and its exit code is in `exit_code`. A
-// failure: it never ran, or what it came to is unknown; the failure is also left in the error
-// state. A child may end with the code that stands for a failed start (4294967295), so the
-// result, not the code, tells what to try next.
-runtime::error spawn_and_wait(const char* file_name, const char* const* arguments, std::int32_t& exit_code);
+// them) and waits for it. Without a failure the child ended and its exit code is in `exit_code`.
+// A child may end with the code that stands for a failed start (4294967295), so the outcome, not
+// the code, tells callers what to try next.
+start_outcome spawn_and_wait(const char* file_name, const char* const* arguments, std::int32_t& exit_code);
 // The same, then the PATH directories when the file was not found.
-runtime::error spawn_and_wait_on_path(const char* file_name, const char* const* arguments, std::int32_t& exit_code);
+start_outcome spawn_and_wait_on_path(const char* file_name, const char* const* arguments, std::int32_t& exit_code);
 
 }  // namespace sc::runners

@@ -214,7 +214,7 @@ handle get_std_handle(std_stream which) {
     const internal_scope scope;
     int i = static_cast<int>(which);
     record("get_std_handle", no_handle, static_cast<std::uint32_t>(i));
-    if (auto f = take_fault("get_std_handle")) return fail(f->error), no_handle;
+    if (auto f = take_fault("get_std_handle", no_handle, std::to_string(i))) return fail(f->error), no_handle;
     return fake::os().std_handle_missing[i] ? no_handle : fake::std_handle(i);
 }
 
@@ -344,8 +344,11 @@ bool get_file_identity(handle h, file_identity& id) {
     if (auto f = take_fault("get_file_identity", h)) return fail(f->error);
     auto* o = find_object(h);
     if (!o || o->kind != object_kind::file) return fail(error_invalid_handle);
-    id.volume = 0x1234;
-    id.index = std::hash<std::string>{}(o->name);
+    // Each drive is a volume of its own, and an index is unique only on its volume: the same path
+    // on two drives gets the same index, as two real volumes may well give.
+    std::size_t cut = std::min(o->name.find('\\'), o->name.size());
+    id.volume = static_cast<std::uint32_t>(0x1000 + std::hash<std::string>{}(o->name.substr(0, cut)) % 0xF000);
+    id.index = std::hash<std::string>{}(o->name.substr(cut));
     return true;
 }
 

@@ -72,7 +72,7 @@ struct call_fault {
 };
 
 // Where an injected failure struck first: the operation, and the handle and the text (a name,
-// or the bytes of a write) of that call.
+// the bytes of a write, or the number of the standard stream asked for) of that call.
 struct fault_hit {
     bool met = false;
     std::string op;

@@ -5,10 +5,15 @@
 //   - with status 1 or 255, standard error holds only whole, well-formed reports;
 //   - the marker is absent or exactly " OK" CR LF (unless one of its own writes failed);
 //   - no child is started with a command line other than one the run means to give;
-//   - within a bound on OS calls (the fake stops a run that goes on without end).
+//   - within a bound on OS calls (the fake stops a run that goes on without end);
+//   - with status 0, it shows all the run without a fault shows: the same marker, the same
+//     children with the same command lines, the same console bytes, apart only from what the
+//     sequence lets a failure show without ending the run (a calculation reported as not run, a
+//     copy through the fallback interpreter or not at all, but never twice).
 // Each sweep prints "fault sweep NAME: P fault points, C ended cleanly".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -23,9 +28,7 @@
 
 #include "fake/fake_platform.h"
 #include "main/start_up.h"
-#include "runtime/exit.h"
-#include "runtime/version_code_page.h"
-#include "setcontrol/set_control_sequence.h"
+#include "support/console_texts.h"
 #include "support/fresh_process.h"
 #include "support/reports.h"
 
@@ -46,9 +49,14 @@ struct scenario {
     bool marker_before = false;
     bool start_up_only = false;
     std::vector<std::string> commands;  // the commands the run may give the interpreter
+    int sets = 0;                       // the sets the control file asks for
+    bool monitor = false;               // whether it asks for monitor mode
 };
 
 void PrintTo(const scenario& s, std::ostream* out) { *out << s.name; }
+
+// The one reply of the monitor run that runs a command.
+const std::string reply_command = "dir";
 
 // The commands of sets 1 and 2, and the one reply that runs a command.
 std::vector<std::string> two_set_commands() {
@@ -58,7 +66,7 @@ std::vector<std::string> two_set_commands() {
         c.push_back(std::string("copy c:\\KVRA\\D") + k + ".TXT  c:\\KVRA\\disc-line.dat");
         c.push_back(std::string("copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut") + k + ".txt");
     }
-    c.push_back("dir");
+    c.push_back(reply_command);
     return c;
 }
 
@@ -66,10 +74,10 @@ std::vector<std::string> two_set_commands() {
 const std::string spare_replies = "\r\n\r\n\r\n\r\n\r\n\r\n";
 
 const scenario scenarios[] = {
-    {"quiet two-set run", "2 0\r\n", spare_replies, false, false, two_set_commands()},
-    {"monitor two-set run", "2 1\r\n", "\r\ndir\r\n\r\n" + spare_replies, false, false, two_set_commands()},
-    {"marker left from before", "2 0\r\n", spare_replies, true, false, two_set_commands()},
-    {"start-up alone", "", "", false, true, {}},
+    {"quiet two-set run", "2 0\r\n", spare_replies, false, false, two_set_commands(), 2, false},
+    {"monitor two-set run", "2 1\r\n", "\r\n" + reply_command + "\r\n\r\n" + spare_replies, false, false, two_set_commands(), 2, true},
+    {"marker left from before", "2 0\r\n", spare_replies, true, false, two_set_commands(), 2, false},
+    {"start-up alone", "", "", false, true, {}, 0, false},
 };
 
 // The machine of a scenario: an interpreter that carries out copies, the two programs, the set
@@ -107,14 +115,13 @@ struct outcome {
     std::string escaped;       // what came out of the run instead, if anything
 };
 
-// The run as the entry makes it: the version record, start-up, the sequence.
+// The run as the entry makes it, through the entry's own start-up order; start-up alone ends as
+// soon as start-up is done, with status 0.
 outcome run(const scenario& s) {
     outcome o;
     try {
-        runtime::init_version_record();
-        main::start_up();
-        if (s.start_up_only) runtime::end_process(0);
-        setcontrol::set_control_sequence();
+        if (s.start_up_only) main::start_process([] { return 0; });
+        main::run_process();
     } catch (const fake::process_exit& e) {
         o.ended = true;
         o.status = e.status;
@@ -167,6 +174,188 @@ bool only_whole_reports(const std::string& err, std::uint32_t status, std::strin
     return true;
 }
 
+// The console bytes a run of the scenario writes when the calculations marked in `abnormal` are
+// reported as not run: each record begins with the line end the one before left pending, and so
+// do the pause and stop lines; the exit ends a line still pending once more.
+std::string console_of(const scenario& s, const std::vector<bool>& abnormal) {
+    if (s.start_up_only) return {};
+    std::string out;
+    bool pending = false;
+    auto line = [&](const std::string& text) { out += (pending ? testing::crlf : std::string()) + text; };
+    auto record = [&](const std::string& text) {
+        line(text);
+        pending = true;
+    };
+    for (int k = 1; k <= s.sets; ++k) {
+        if (s.monitor) record(testing::start_record(k));
+        if (abnormal[static_cast<std::size_t>(k - 1)]) {
+            record(testing::abnormal);
+            line(testing::prompt);
+        }
+        if (s.monitor) {
+            record(testing::end_record(k));
+            line(testing::prompt);
+        }
+    }
+    if (s.monitor) {
+        record(testing::run_end);
+        line(testing::prompt);
+    }
+    // A marker left from before fails its open: the run ends there, with no stop line.
+    if (!s.marker_before) line(testing::stop_line);
+    return pending ? out + testing::crlf : out;
+}
+
+std::string calculation_line(int k) { return k == 1 ? nuvor : nuvor + " -s"; }
+
+// What the run without a fault shows. A faulted run that still ends with status 0 took the fault
+// as no failure of the run, so it must show the same, apart from what the sequence lets a failure
+// show without ending the run.
+struct unfaulted_run {
+    outcome end;
+    std::string console;
+    std::vector<std::string> children;
+    bool marker = false;
+    std::string marker_bytes;
+};
+
+std::vector<std::string> children_started() {
+    std::vector<std::string> lines;
+    for (const fake::spawned& child : fake::os().started) lines.push_back(child.command_line);
+    return lines;
+}
+
+// Everything the run wrote to standard output, whether the write worked or not (a failed write of
+// a pause or stop line is not looked at).
+std::string console_written() {
+    std::string bytes;
+    for (const fake::call& c : fake::os().calls)
+        if (c.op == "write_file" && c.h == fake::std_handle(1)) bytes += c.text;
+    return bytes;
+}
+
+// Whether start-up could not get standard output: its descriptor then has no handle, and nothing
+// is written for the console.
+bool standard_output_lost() {
+    for (const fake::fault_hit& f : fake::os().failures)
+        if ((f.op == "get_std_handle" && f.text == "1") || (f.op == "get_file_type" && f.h == fake::std_handle(1)))
+            return true;
+    return false;
+}
+
+unfaulted_run run_without_fault(const scenario& s) {
+    lay_out(s);
+    unfaulted_run r;
+    r.end = run(s);
+    r.console = console_written();
+    r.children = children_started();
+    r.marker = fake::has_file(marker);
+    r.marker_bytes = fake::file_bytes(marker);
+    return r;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& l : lines) all += "[" + l + "]";
+    return all;
+}
+
+bool is_interpreter_run(const std::string& line) { return line.rfind(shell + " /c ", 0) == 0; }
+bool is_reply_run(const std::string& line) {
+    return line == shell + " /c " + reply_command || line == "cmd.exe /c " + reply_command;
+}
+
+// How many of the `expected` children a faulted run did not start, or -1 when its children are
+// not those, in order and none twice. An interpreter run whose start failed for want of memory
+// or of an interpreter is not run: its failure is not looked at. One whose interpreter is missing
+// or refused runs through the fallback interpreter instead. A calculation or the final program
+// may fail to start; what the calculation's failure shows is checked on the console.
+int children_missing(const std::vector<std::string>& expected, const std::vector<std::string>& got) {
+    std::size_t at = 0;
+    int missing = 0;
+    auto take = [&](const std::string& line) {
+        if (at < got.size() && got[at] == line) {
+            ++at;
+            return true;
+        }
+        return false;
+    };
+    for (const std::string& line : expected) {
+        bool started = take(line) || (is_interpreter_run(line) && take("cmd.exe /c " + line.substr(shell.size() + 4)));
+        if (!started) ++missing;
+    }
+    return at == got.size() ? missing : -1;
+}
+
+// For each calculation of the scenario's sets, whether the run may report it as not run (first)
+// and whether it may pass for run (second). One that started and whose end was learned has run;
+// one whose end could not be learned has not; one that never started has not, unless working
+// memory ran out before its start, when the sequence takes it for run (status 0).
+std::vector<std::pair<bool, bool>> calculation_outcomes(const scenario& s, bool allocation_fault) {
+    const std::vector<std::string> started = children_started();
+    std::set<platform::handle> unknown_ends;
+    for (const fake::fault_hit& f : fake::os().failures)
+        if (f.op == "wait_for_process" || f.op == "get_exit_code") unknown_ends.insert(f.h);
+    std::vector<std::pair<bool, bool>> outcomes;
+    for (int k = 1; k <= s.sets; ++k) {
+        const std::string line = calculation_line(k);
+        bool run = std::find(started.begin(), started.end(), line) != started.end();
+        bool end_unknown = false;
+        bool created = false;
+        for (const fake::call& c : fake::os().calls) {
+            if (c.op == "create_process") created = c.text == line;
+            if (created && (c.op == "wait_for_process" || c.op == "get_exit_code") && unknown_ends.count(c.h)) end_unknown = true;
+        }
+        if (run)
+            outcomes.push_back({end_unknown, !end_unknown});
+        else
+            outcomes.push_back({true, allocation_fault});
+    }
+    return outcomes;
+}
+
+// The checks of a faulted run that ended with status 0; empty when it shows all the run without
+// a fault shows.
+// The fault a run met: a lack of memory or a failed OS call, and whether it stayed (every later
+// call of the same kind failing too).
+struct fault_met {
+    bool allocation = false;
+    bool persistent = false;
+};
+
+std::string check_success(const scenario& s, const unfaulted_run& unfaulted, const fault_met& fault) {
+    if (unfaulted.end.status != 0) return "status 0, where the run without a fault ends with " + std::to_string(unfaulted.end.status);
+    if (fake::has_file(marker) != unfaulted.marker || fake::file_bytes(marker) != unfaulted.marker_bytes)
+        return "status 0 without the whole marker: \"" + fake::file_bytes(marker) + "\"";
+
+    std::vector<std::string> expected_children, expected_replies, children, replies;
+    for (const std::string& c : unfaulted.children) (is_reply_run(c) ? expected_replies : expected_children).push_back(c);
+    for (const std::string& c : children_started()) (is_reply_run(c) ? replies : children).push_back(c);
+    // Which pause takes the reply depends on how many pauses came before it.
+    int missing = children_missing(expected_children, children);
+    int replies_missing = children_missing(expected_replies, replies);
+    if (missing < 0 || replies_missing < 0) return "status 0 with other children: " + joined(children_started());
+    // A fault met once keeps one start at the most from running.
+    if (!fault.persistent && missing + replies_missing > 1)
+        return "status 0 with " + std::to_string(missing + replies_missing) + " children missing: " + joined(children_started());
+
+    // Every choice the calculations allow, against the console bytes the run wrote.
+    const std::vector<std::pair<bool, bool>> outcomes = calculation_outcomes(s, fault.allocation);
+    const std::string written = console_written();
+    if (standard_output_lost()) return written.empty() ? std::string() : "console bytes without standard output: \"" + written + "\"";
+    for (unsigned choice = 0; choice < (1u << outcomes.size()); ++choice) {
+        std::vector<bool> abnormal;
+        bool allowed = true;
+        for (std::size_t k = 0; k < outcomes.size(); ++k) {
+            bool reported = ((choice >> k) & 1u) != 0;
+            abnormal.push_back(reported);
+            allowed = allowed && (reported ? outcomes[k].first : outcomes[k].second);
+        }
+        if (allowed && written == console_of(s, abnormal)) return {};
+    }
+    return "status 0 with other console bytes: \"" + written + "\"";
+}
+
 bool some_failed_write_went_to(const std::function<bool(const fake::fault_hit&)>& which) {
     for (const fake::fault_hit& f : fake::os().failures)
         if (f.op == "write_file" && which(f)) return true;
@@ -174,10 +363,12 @@ bool some_failed_write_went_to(const std::function<bool(const fake::fault_hit&)>
 }
 
 // The checks of one faulted run; empty when it ended cleanly.
-std::string check(const scenario& s, const outcome& o) {
+std::string check(const scenario& s, const outcome& o, const unfaulted_run& unfaulted, const fault_met& fault) {
     if (!o.ended) return "the run did not end through the process's ways out: " + o.escaped;
     const std::set<std::uint32_t> allowed = {0u, 1u, 255u, 0xFFFFFFFFu};
     if (!allowed.count(o.status)) return "exit status " + std::to_string(o.status);
+    if (o.status == 0)
+        if (std::string problem = check_success(s, unfaulted, fault); !problem.empty()) return problem;
 
     const std::string& err = fake::os().streams[2].output;
     bool report_write_failed =
@@ -210,7 +401,7 @@ struct sweep_figures {
 };
 
 // Fails the n-th OS call or allocation, for n from 1 until a run no longer meets the fault.
-void sweep(const scenario& s, fault_kind kind, bool persistent, sweep_figures& figures) {
+void sweep(const scenario& s, const unfaulted_run& unfaulted, fault_kind kind, bool persistent, sweep_figures& figures) {
     for (long n = 1;; ++n) {
         lay_out(s);
         if (kind == fault_kind::os_call) {
@@ -229,7 +420,8 @@ void sweep(const scenario& s, fault_kind kind, bool persistent, sweep_figures& f
             return;
         }
         ++figures.points;
-        std::string problem = check(s, o);
+        std::string problem =
+            check(s, o, unfaulted, {kind == fault_kind::allocation || fake::os().hit.op == "allocate", persistent});
         if (problem.empty()) {
             ++figures.clean;
         } else {
@@ -251,9 +443,12 @@ protected:
 
 TEST_P(fault_sweep, EveryFaultedRunEndsCleanly) {
     const scenario& s = GetParam();
+    const unfaulted_run unfaulted = run_without_fault(s);
+    // The console of the run without a fault is the one the checks build on.
+    EXPECT_EQ(unfaulted.console, console_of(s, std::vector<bool>(static_cast<std::size_t>(s.sets), false)));
     sweep_figures figures;
     for (fault_kind kind : {fault_kind::os_call, fault_kind::allocation})
-        for (bool persistent : {false, true}) sweep(s, kind, persistent, figures);
+        for (bool persistent : {false, true}) sweep(s, unfaulted, kind, persistent, figures);
     std::printf("fault sweep %s: %d fault points, %d ended cleanly\n", s.name, figures.points, figures.clean);
     EXPECT_GT(figures.points, 0);
     EXPECT_EQ(figures.clean, figures.points);

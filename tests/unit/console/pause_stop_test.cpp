@@ -195,6 +195,7 @@ struct console_case {
 TEST_F(pause_stop, ConsoleReplies) {
     const std::string x126(126, 'k');
     const std::string x128(128, 'm');
+    const std::string y128(128, 'y');  // the middle of a long line: no line end in it
     const console_case cases[] = {
         {"command", {"dir\r\n"}, 1, {"dir"}, prompt},
         {"empty line", {"\r\n"}, 1, {}, prompt},
@@ -202,6 +203,12 @@ TEST_F(pause_stop, ConsoleReplies) {
         {"blanks cut, leading blank kept", {" ver  \r\n"}, 1, {" ver"}, prompt},
         {"126 characters fill the read and run", {x126 + "\r\n"}, 1, {x126}, prompt},
         {"a longer line is not run, nor its rest", {x128, "tail\r\n", "dir\r\n"}, 2, {"dir"}, prompt + too_long + prompt},
+        {"a rest that takes several reads is all read away", {x128, y128, "tail\r\n", "dir\r\n"}, 2, {"dir"},
+         prompt + too_long + prompt},
+        {"a rest that fills its read with the line end", {x128, std::string(126, 'y') + "\r\n", "dir\r\n"}, 2, {"dir"},
+         prompt + too_long + prompt},
+        {"a line feed alone", {"\n"}, 1, {}, prompt},
+        {"one byte without line end", {"x"}, 1, {}, prompt},
         {"nothing read", {""}, 1, {}, prompt},
         {"a zero byte ends the reply", {std::string("ver\0 x\r\n", 8)}, 1, {"ver"}, prompt},
         {"a zero byte after one character", {std::string("v\0er\r\n", 7)}, 1, {}, prompt},

@@ -11,7 +11,6 @@
 
 #include "fake/fake_platform.h"
 #include "main/start_up.h"
-#include "setcontrol/set_control_sequence.h"
 #include "support/console_texts.h"
 #include "support/fresh_process.h"
 
@@ -84,17 +83,14 @@ protected:
         fake::os().environment = std::vector<std::string>{"COMSPEC=" + shell, "PATH=C:\\WIN"};
     }
     void TearDown() override { testing::reset_everything(); }
-    // Start-up and the sequence, to the end of the process; its exit status.
+    // The process as the entry runs it, to its end; its exit status.
     static std::uint32_t run(const std::string& replies = "") {
         fake::os().streams[0].input = replies;
         try {
-            main::start_up();
-            set_control_sequence();
+            main::run_process();
         } catch (const fake::process_exit& e) {
             return e.status;
         }
-        ADD_FAILURE() << "the sequence returned";
-        return 0xDEADBEEF;
     }
     static std::string out() { return fake::os().streams[1].output; }
     static std::string err() { return fake::os().streams[2].output; }
@@ -183,6 +179,37 @@ TEST_F(sequence_test, ExitStatusesWhoseLow16BitsAreAllOnesCountAsNotStarted) {
     }
     expected += crlf + run_end + crlf + prompt + crlf + stop + crlf;
     EXPECT_EQ(out(), expected);
+}
+
+// A calculation that ran but whose end cannot be learned has no status: it is reported like one
+// that could not start, with its pause, and the run goes on.
+TEST_F(sequence_test, ACalculationWhoseWaitFailsIsReportedAsAnAbnormalEnd) {
+    struct {
+        const char* op;
+        std::string control;
+        std::string replies;
+        std::string out;
+    } const cases[] = {
+        {"wait_for_process", "1 0", "\r\n", abnormal + crlf + prompt + crlf + stop + crlf},
+        {"get_exit_code", "1 0", "\r\n", abnormal + crlf + prompt + crlf + stop + crlf},
+        {"wait_for_process", "1 1", "\r\n\r\n\r\n",
+         start_record(1) + crlf + abnormal + crlf + prompt + crlf + end_record(1) + crlf + prompt + crlf + run_end +
+             crlf + prompt + crlf + stop + crlf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.op) + " with " + c.control);
+        SetUp();
+        install_tool_chain();
+        fake::add_file("C:\\KVRA\\CONTROL.TXT", c.control + "\r\n");
+        fake::inject({c.op, 3, 6 /* invalid handle */});  // after the two staging copies
+        EXPECT_EQ(run(c.replies), 0u);
+        EXPECT_EQ(out(), c.out);
+        EXPECT_EQ(err(), "");
+        EXPECT_EQ(events, events_of_sets(1));
+        EXPECT_EQ(fake::os().failures.size(), 1u);
+        EXPECT_EQ(fake::file_bytes("C:\\KVRA\\FLAG1.TXT"), " OK\r\n");
+        TearDown();
+    }
 }
 
 struct failure_case {

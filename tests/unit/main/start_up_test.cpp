@@ -1,6 +1,7 @@
 // Start-up on the fake OS: its fixed order, the ways it ends early, and the command-line split.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,49 @@ TEST_F(start_up_test, NeedsNoMemoryFromOperatorNew) {
     EXPECT_EQ(status, no_exit);
     EXPECT_EQ(fake::allocation_faults_state().new_calls, 0);
     EXPECT_EQ(err(), "");
+}
+
+// The order of the entry, as the process runs it: the version record first, then the exception
+// handler, and only then the steps that can fail, so that all of them run under the handler. The
+// body comes last, and its result ends the process in order (the units' shutdown runs).
+TEST_F(start_up_test, TheProcessTakesTheVersionThenInstallsTheHandlerThenStartsUp) {
+    fake::os().environment = std::vector<std::string>{"PATH=C:\\WIN"};
+    testing::reset_process();
+    std::optional<std::uint32_t> status = testing::exit_status_of([] {
+        start_process([] {
+            fake::os().calls.push_back(fake::call{"body", platform::no_handle, 0, {}});
+            return 7;
+        });
+    });
+    EXPECT_EQ(status, std::optional<std::uint32_t>(7));
+    std::vector<std::string> ops;
+    for (const fake::call& c : fake::os().calls) ops.push_back(c.op);
+    const std::vector<std::string> expected = {
+        "get_version", "set_exception_exit",                                     // steps 1 and 2
+        "get_startup_reserved",                                                  // the descriptor table:
+        "get_std_handle", "get_file_type", "get_std_handle", "get_file_type",    // the parent's block, then
+        "get_std_handle", "get_file_type",                                       // the standard handles
+        "get_acp", "is_double_byte_code_page",                                   // the code page
+        "get_command_line", "get_environment_block",                             // command line, environment
+        "body", "exit_process"};
+    EXPECT_EQ(ops, expected);
+    EXPECT_EQ(err(), "");
+}
+
+// An exception that nothing handles, in the body or in start-up, ends the process at once with
+// its code: the handler is in place before either runs.
+TEST_F(start_up_test, AnUnhandledExceptionEndsTheProcessWithItsCode) {
+    testing::reset_process();
+    std::optional<std::uint32_t> status = testing::exit_status_of([] {
+        start_process([] {
+            fake::raise_unhandled_exception(0xC0000005u);
+            return 3;
+        });
+    });
+    EXPECT_EQ(status, std::optional<std::uint32_t>(0xC0000005u));
+    EXPECT_EQ(fake::count_calls("exit_process"), 1);
+    EXPECT_EQ(err(), "");
+    EXPECT_EQ(fake::os().streams[1].output, "");
 }
 
 }  // namespace

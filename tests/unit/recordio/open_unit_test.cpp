@@ -187,6 +187,32 @@ TEST_F(open_test, OsErrorsOfTheLastAttemptBecomeRunTimeErrors) {
     }
 }
 
+// Each attempt may fail for its own reason; the report names the last one's, whatever came before.
+TEST_F(open_test, AttemptsFailingDifferentlyReportTheLastOnesError) {
+    struct row {
+        std::uint32_t errors[3];  // of the read-write, read and write attempts
+        std::string expected;
+    };
+    const row rows[] = {
+        {{32, 5, 112}, report(6422, flag, "disk full")},
+        {{112, 5, 32}, report(6414, flag, "access denied or file in use")},
+        {{32, 112, 5}, report(6414, flag, "access denied or file in use")},
+        {{5, 32, 4}, report(6417, flag, "too many open files")},
+        {{4, 112, 123}, report(6412, flag, "invalid file name or request")},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.errors[0]) + " " + std::to_string(r.errors[1]) + " " + std::to_string(r.errors[2]));
+        sc::testing::reset_everything();
+        start();
+        for (std::uint32_t e : r.errors) fake::inject({"create_file", 1, e});
+        EXPECT_EQ(exit_status_of([] { open_unit(15, flag, "NEW"); }), 1u);
+        EXPECT_EQ(standard_error(), r.expected);
+        EXPECT_EQ(fake::count_calls("create_file"), 3);
+        EXPECT_TRUE(fake::os().faults.empty());  // all three attempts met their own failure
+        EXPECT_FALSE(fake::has_file(flag));
+    }
+}
+
 TEST_F(open_test, TheNameIsTrimmedAndCut) {
     open_unit(15, "  " + flag + "   ", "NEW");
     EXPECT_EQ(connection_of(15).name_text(), flag);
@@ -238,6 +264,27 @@ TEST_F(open_test, AFileConnectedToAnotherUnitIsRefused) {
     open_unit(1, control);
     EXPECT_EQ(exit_status_of([] { open_unit(2, "c:\\kvra\\control.txt"); }), 1u);
     EXPECT_EQ(standard_error(), report(6413, "c:\\kvra\\control.txt", "file already connected to another unit"));
+}
+
+// File identities are per volume: the same index on two drives names two files.
+TEST_F(open_test, FilesWithTheSameIndexOnTwoDrivesAreTwoFiles) {
+    fake::add_folder("D:");
+    fake::add_folder("D:\\KVRA");
+    const std::string other = "D:\\KVRA\\CONTROL.TXT";
+    fake::add_file(control, "3 1\r\n");
+    fake::add_file(other, "2 0\r\n");  // there already: the open asks for its identity
+    open_unit(1, control);
+    open_unit(2, other);
+    platform::file_identity first, second;
+    ASSERT_TRUE(platform::get_file_identity(fake::open_handle_of(control), first));
+    ASSERT_TRUE(platform::get_file_identity(fake::open_handle_of(other), second));
+    EXPECT_EQ(first.index, second.index);  // what only the volume can tell apart
+    EXPECT_NE(first.volume, second.volume);
+    EXPECT_EQ(standard_error(), "");
+    EXPECT_EQ(connection_of(1).name_text(), control);
+    EXPECT_EQ(connection_of(2).name_text(), other);
+    EXPECT_EQ(fake::open_handle_of(control), runtime::descriptor_at(connection_of(1).descriptor).handle);
+    EXPECT_EQ(fake::open_handle_of(other), runtime::descriptor_at(connection_of(2).descriptor).handle);
 }
 
 TEST_F(open_test, ReopeningTheSameFileOnTheSameUnitChangesNothing) {

@@ -79,6 +79,16 @@ TEST_F(CommandRunner, FallbackDecisions) {
         {"interpreter ends with 4294967295: not run again", "C:\\SH\\REC.EXE", nt_family,
          [] { program("C:\\SH\\REC.EXE", 4294967295u), program("C:\\WIN\\cmd.exe"), runtime::last_error_state() = runtime::error::from_os(2); },
          {"C:\\SH\\REC.EXE | C:\\SH\\REC.EXE /c " + copy}, -1, 2},
+        // An interpreter whose end is lost has run: whatever the error, the command is not run again.
+        {"wait lost with access denied: not run again", "C:\\SH\\REC.EXE", nt_family,
+         [] { program("C:\\SH\\REC.EXE"), program("C:\\WIN\\cmd.exe"), fake::inject({"wait_for_process", 1, 5}); },
+         {"C:\\SH\\REC.EXE | C:\\SH\\REC.EXE /c " + copy}, -1, 13},
+        {"exit code lost with file not found: not run again", "C:\\SH\\REC.EXE", nt_family,
+         [] { program("C:\\SH\\REC.EXE"), program("C:\\WIN\\cmd.exe"), fake::inject({"get_exit_code", 1, 2}); },
+         {"C:\\SH\\REC.EXE | C:\\SH\\REC.EXE /c " + copy}, -1, 2},
+        {"COMSPEC unset, wait of cmd.exe here lost: no PATH search", std::nullopt, nt_family,
+         [] { program(".\\cmd.exe"), program("C:\\WIN\\cmd.exe"), fake::inject({"wait_for_process", 1, 3}); },
+         {".\\cmd.exe | cmd.exe /c " + copy}, -1, 2},
     };
     for (const auto& c : cases) {
         fresh();

@@ -80,7 +80,7 @@ TEST_F(ProgramRunner, TheStatusIsTheLow16BitsOfTheExitCodeReadAsSigned) {
         EXPECT_EQ(runners::run_program("C:\\KVRA\\NUVOR.EXE", ""), status) << code;
         const char* arguments[] = {"C:\\KVRA\\NUVOR.EXE", nullptr};
         std::int32_t exit_code = 0;
-        EXPECT_FALSE(runners::spawn_and_wait("C:\\KVRA\\NUVOR.EXE", arguments, exit_code)) << code;
+        EXPECT_FALSE(runners::spawn_and_wait("C:\\KVRA\\NUVOR.EXE", arguments, exit_code).failure) << code;
         EXPECT_EQ(exit_code, static_cast<std::int32_t>(code)) << code;
     }
 }
@@ -314,6 +314,51 @@ TEST_F(ProgramRunner, WaitsThenClosesTheProcessHandleBeforeTheThreadHandle) {
     const auto& calls = fake::os().calls;
     EXPECT_EQ(calls[calls.size() - 2].h, calls[calls.size() - 4].h);  // the process handle first
     EXPECT_NE(calls[calls.size() - 1].h, calls[calls.size() - 2].h);
+}
+
+// A child that was started but whose end cannot be learned is a failed start: its exit code is
+// unknown, so it must not pass for one it did not give.
+TEST_F(ProgramRunner, AFailedWaitOrExitCodeQueryIsAFailedStartWithBothHandlesClosed) {
+    struct {
+        const char* op;
+        std::uint32_t os_error;
+        int error_code;
+        list ops;  // the calls from the creation on
+    } const cases[] = {
+        {"wait_for_process", 6, 9, {"create_process", "wait_for_process", "close_handle", "close_handle"}},
+        {"wait_for_process", 87, 22, {"create_process", "wait_for_process", "close_handle", "close_handle"}},
+        {"get_exit_code", 5, 13, {"create_process", "wait_for_process", "get_exit_code", "close_handle", "close_handle"}},
+        {"get_exit_code", 6, 9, {"create_process", "wait_for_process", "get_exit_code", "close_handle", "close_handle"}},
+        // Errors that mean "not found" elsewhere: the child has run all the same.
+        {"wait_for_process", 3, 2, {"create_process", "wait_for_process", "close_handle", "close_handle"}},
+        {"get_exit_code", 2, 2, {"create_process", "wait_for_process", "get_exit_code", "close_handle", "close_handle"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.op) + " " + std::to_string(c.os_error));
+        fresh();
+        environment({"PATH=C:\\A"});
+        program("C:\\KVRA\\NUVOR.EXE", 5);
+        program("C:\\A\\C:\\KVRA\\NUVOR.EXE", 6);  // a failed wait is no missing file: never searched for
+        fake::inject({c.op, 1, c.os_error});
+        EXPECT_EQ(runners::run_program("C:\\KVRA\\NUVOR.EXE", "-s"), -1);
+        expect_error(c.error_code, c.os_error);
+        EXPECT_EQ(command_lines(), list{"C:\\KVRA\\NUVOR.EXE -s"});
+        list ops;
+        platform::handle waited = platform::no_handle;
+        bool created = false;
+        for (const auto& call : fake::os().calls) {
+            created = created || call.op == "create_process";
+            if (created) ops.push_back(call.op);
+            if (call.op == "wait_for_process") waited = call.h;
+        }
+        EXPECT_EQ(ops, c.ops);
+        const auto& calls = fake::os().calls;
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_EQ(calls[calls.size() - 2].h, waited);  // the process handle first, then the thread's
+        EXPECT_NE(calls[calls.size() - 1].h, waited);
+        EXPECT_EQ(fake::count_calls("close_handle", calls[calls.size() - 1].h), 1);
+        expect_nothing_written();
+    }
 }
 
 TEST_F(ProgramRunner, SecondBytesOfDoubleByteCharactersAreNoSlashes) {

@@ -1,2 +1,2 @@
-#include "one/b.h"
 #include "one/a.h"
+#include "one/b.h"
