@@ -103,6 +103,16 @@ std::vector<outcome> outcomes() {
         all.push_back(o);
     }
     {
+        // Options are read first: an unknown one starts nothing, whatever else holds.
+        outcome o = named("refused_for_an_unknown_option");
+        o.options = " /movefalg";
+        o.expected_exit = 4;
+        o.expected_err = "run-setcontrol: unknown option /movefalg; the options are /moveflag and /stage\r\n";
+        o.arrange = [] { write_kvra("FLAG1.TXT", earlier_marker); };
+        o.marker_expected = false;
+        all.push_back(o);
+    }
+    {
         outcome o = named("marker_moved_aside", "1 0\r\n");
         o.options = " /moveflag";
         o.arrange = [] { write_kvra("FLAG1.TXT", earlier_marker); };
