@@ -2,8 +2,9 @@
 # Builds the deliverable: both Windows builds of setcontrol.exe in Release (build/release-x64,
 # build/release-x86), checks them (stripped, version resource, manifest), and packs
 # dist/setcontrol-VERSION.zip with x64/setcontrol.exe, x86/setcontrol.exe, the operators' guide,
-# the changelog and SHA256SUMS. The zip is the same, byte for byte, for every run on one commit.
-# Its path is the last line of the output.
+# the changelog, the scheduler examples (examples/) and SHA256SUMS, and writes the zip's own
+# checksum beside it (dist/setcontrol-VERSION.zip.sha256). The zip is the same, byte for byte,
+# for every run on one commit. Its path is the last line of the output.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh" --release
@@ -26,5 +27,8 @@ mkdir -p "$top/dist"
   x64/setcontrol.exe="$top/build/release-x64/bin/setcontrol.exe" \
   x86/setcontrol.exe="$top/build/release-x86/bin/setcontrol.exe" \
   operators.md="$top/docs/operators.md" \
-  CHANGELOG.md="$top/CHANGELOG.md"
+  CHANGELOG.md="$top/CHANGELOG.md" \
+  examples/run-setcontrol.cmd="$top/examples/run-setcontrol.cmd" \
+  examples/setcontrol-task.xml="$top/examples/setcontrol-task.xml" \
+  examples/setcontrol.sub="$top/examples/setcontrol.sub"
 echo "$zip"

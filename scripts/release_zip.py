@@ -5,7 +5,8 @@ usage: release_zip.py ZIP NAME=FILE ...
 
 The zip holds each FILE under NAME, plus SHA256SUMS (sha256sum's format) listing them all.
 Entries are sorted by name and carry a fixed date and fixed permissions; all are deflated at
-level 9. So the same files give the same zip, byte for byte.
+level 9. So the same files give the same zip, byte for byte. Beside it, ZIP.sha256 holds the
+zip's own SHA-256 in the same format, for checking the download before it is unpacked.
 """
 import hashlib
 import os
@@ -40,6 +41,10 @@ def main(argv):
         for name in sorted(contents):
             z.writestr(entry(name, name.endswith(".exe")), contents[name], compresslevel=9)
     os.replace(partial, zip_path)
+    with open(zip_path, "rb") as f:
+        digest = hashlib.sha256(f.read()).hexdigest()
+    with open(zip_path + ".sha256", "w", encoding="ascii", newline="\n") as f:
+        f.write(f"{digest}  {os.path.basename(zip_path)}\n")
     return 0
 
 

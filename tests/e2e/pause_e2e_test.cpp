@@ -1,6 +1,6 @@
 // The pause under Wine: replies from redirected standard input and from a console, a reply run
-// as a command, an over-long reply, and input that ends. The run is set count -1 in monitor
-// mode, so its one pause is the end-of-run pause.
+// as a command, an over-long reply, input that ends, and no standard input at all. The run is
+// set count -1 in monitor mode, so its one pause is the end-of-run pause.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,6 +46,17 @@ TEST(PauseUnderWine, ExhaustedInputEndsTheRunWithItsReport) {
     EXPECT_EQ(r.err, "\r\nrun-time error F6501: WRITE(CON)\r\n- end of file\r\n");
     EXPECT_EQ(r.exit_code, 1u);
     EXPECT_FALSE(file_exists(kvra() / "FLAG1.TXT"));
+}
+
+// No standard input at all, as some schedulers start a program: the pause goes on at once.
+TEST(PauseUnderWine, WithoutStandardInputThePauseGoesOn) {
+    spec s = pause_run();
+    s.stdin_closed();
+    result r = run(s);
+    EXPECT_EQ(r.out, before_pause + stopped);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0u);
+    EXPECT_EQ(read_kvra("FLAG1.TXT"), " OK\r\n");
 }
 
 TEST(PauseUnderWine, ConsoleReplyRunsThroughTheInterpreter) {

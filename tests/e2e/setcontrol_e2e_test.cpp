@@ -3,15 +3,14 @@
 // standard output, standard error, the files left behind and the exit status.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <ostream>
 #include <optional>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "harness.h"
+#include "stand_in_chain.h"
 #include "support/console_texts.h"
 
 namespace sc::e2e {
@@ -22,29 +21,7 @@ const std::string& stop = stop_line;
 
 const std::string shell = "C:\\TOOLS\\SHELL.EXE";
 
-// Set k's inputs: a two-point line from (0,0) to (k,k), so the stand-in's area is k*k/2.
-std::string fsm(int k) { return "Set " + std::to_string(k) + "\r\n1\r\n"; }
-std::string disc(int k) { return "0 0\r\n" + std::to_string(k) + " " + std::to_string(k) + "\r\n"; }
-std::string area(int k) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", k * k / 2.0);
-    return text;
-}
-// What the calculation stand-in prints for a run on set k's inputs (the banner without "-s").
-std::string nuvor_out(int k, bool first) {
-    return std::string(first ? "NUVOR calculation stand-in\r\n" : "") + "NUVOR: Set " + std::to_string(k) +
-           ": 2 points, area " + area(k) + "\r\n";
-}
 const std::string nuvor_no_input = "NUVOR: input missing (c:\\KVRA\\FSM.TXT, c:\\KVRA\\disc-line.dat)\r\n";
-std::string saved(int k) {
-    char length[32];
-    std::snprintf(length, sizeof length, "%.3f", k * std::sqrt(2.0));
-    return "NUVOR result\r\nset: Set " + std::to_string(k) + "\r\npoints: 2\r\nlength: " + length + "\r\narea: " +
-           area(k) + "\r\n";
-}
-std::string ravolinex_out(int sets) {
-    return "ravolinex: " + std::to_string(sets) + " set outputs summarised in C:\\KVRA\\SUMMARY.TXT\r\n";
-}
 std::vector<std::string> set_commands(int k) {
     std::string n = std::to_string(k);
     return {shell + " /c copy c:\\KVRA\\FSM" + n + ".TXT  c:\\KVRA\\FSM.TXT",
@@ -75,9 +52,6 @@ struct scenario {
 };
 
 void PrintTo(const scenario& s, std::ostream* os) { *os << s.name; }
-
-// What Wine's cmd.exe writes to standard error for a copy whose source is missing.
-const std::string copy_not_found = "File not found.\r\n\r\n";
 
 scenario make(const char* name, std::string control, std::string replies = "") {
     scenario s;
@@ -246,10 +220,7 @@ void lay_out_tool_chain(const scenario& s) {
     install_tool("record_shell", shell);
     if (s.calculation_present) install_tool("nuvor_standin", "C:\\KVRA\\NUVOR.EXE");
     install_tool("ravolinex_standin", "C:\\KVRA\\ravolinex.exe");
-    for (int k = 1; k <= 10; ++k) {
-        write_kvra("FSM" + std::to_string(k) + ".TXT", fsm(k));
-        write_kvra("D" + std::to_string(k) + ".TXT", disc(k));
-    }
+    write_set_inputs(kvra(), 10);
     write_kvra("CONTROL.TXT", s.control);
     s.arrange();
 }

@@ -131,6 +131,17 @@ TEST_F(report_test, DuringTheShutdownReportsAndReturns) {
     EXPECT_EQ(fake::count_calls("exit_process"), 0);
 }
 
+// Descriptor 2 exists but has no handle (GetFileType said nothing of its standard handle): the
+// report goes to the process's standard error handle, as the start-up report does.
+TEST_F(report_test, WithDescriptorTwoWithoutAHandleTheReportGoesToTheStandardErrorHandle) {
+    fake::os().streams[2].type = platform::file_type::unknown;
+    start();
+    ASSERT_EQ(runtime::descriptor_at(2).handle, platform::no_handle);
+    EXPECT_EQ(exit_status_of([] { raise_run_time_error(runtime::error::run_time(6501), statement_kind::read, nullptr, "CON"); }), 1u);
+    EXPECT_EQ(standard_error(), "\r\nrun-time error F6501: READ(CON)\r\n- end of file\r\n");
+    EXPECT_EQ(fake::count_calls("write_file", fake::std_handle(2)), 8);
+}
+
 TEST_F(report_test, AMissingStandardErrorLosesTheReportButStillEndsWithStatusOne) {
     fake::os().std_handle_missing[2] = true;
     start();

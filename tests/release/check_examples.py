@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Checks the files of examples/ that the release ships for schedulers.
+
+usage: check_examples.py EXAMPLES_DIR
+
+- run-setcontrol.cmd: every line ends with CR LF (cmd.exe misreads labels and blocks in a file
+  with bare LF line ends), and it runs C:\\KVRA\\setcontrol.exe with standard input from NUL;
+- setcontrol-task.xml: UTF-16 with a byte order mark, as Task Scheduler writes its own exports;
+  well-formed XML; a version 1.2 Task that runs C:\\KVRA\\run-setcontrol.cmd in C:\\KVRA, starts
+  no second instance while one runs, has a time limit, runs whether the user is logged on or not
+  and with the least privilege, in the context of a principal it defines;
+- setcontrol.sub: an HTCondor submit description that runs run-setcontrol.cmd /stage on Windows
+  nodes, one job per machine (request_KVRA = 1), transfers files and brings back "results".
+
+Exit status 0 when all holds, 1 with what is wrong.
+"""
+import os
+import re
+import sys
+import xml.etree.ElementTree as ET
+
+TASK_NS = "{http://schemas.microsoft.com/windows/2004/02/mit/task}"
+WRAPPER = "C:\\KVRA\\run-setcontrol.cmd"
+
+
+def check_wrapper(data):
+    problems = []
+    if re.search(rb"(?<!\r)\n", data) or not data.endswith(b"\r\n"):
+        problems.append("run-setcontrol.cmd: a line does not end with CR LF")
+    if b'"%CONTROLLER%" <NUL ' not in data or b'set "CONTROLLER=%KVRA%\\setcontrol.exe"' not in data:
+        problems.append("run-setcontrol.cmd: does not run C:\\KVRA\\setcontrol.exe with standard input from NUL")
+    return problems
+
+
+def check_task(data):
+    if not data.startswith(b"\xff\xfe"):
+        return ["setcontrol-task.xml: not UTF-16 little-endian with a byte order mark"]
+    try:
+        root = ET.fromstring(data.decode("utf-16"))
+    except (UnicodeDecodeError, ET.ParseError) as e:
+        return [f"setcontrol-task.xml: not well-formed: {e}"]
+    problems = []
+    if root.tag != TASK_NS + "Task" or root.get("version") != "1.2":
+        problems.append(f"setcontrol-task.xml: the root is {root.tag} version {root.get('version')}, not a 1.2 Task")
+
+    def text(path):
+        node = root.find(path.replace("/", "/" + TASK_NS).join(["./" + TASK_NS, ""]))
+        return None if node is None else (node.text or "").strip()
+
+    expected = {
+        "Actions/Exec/Command": WRAPPER,
+        "Actions/Exec/WorkingDirectory": "C:\\KVRA",
+        "Settings/MultipleInstancesPolicy": "IgnoreNew",
+        "Principals/Principal/RunLevel": "LeastPrivilege",
+    }
+    for path, value in expected.items():
+        if text(path) != value:
+            problems.append(f"setcontrol-task.xml: {path} is {text(path)!r}, not {value!r}")
+    if text("Principals/Principal/LogonType") not in ("Password", "S4U"):
+        problems.append("setcontrol-task.xml: LogonType does not run the task whether the user is logged on or not")
+    if not re.fullmatch(r"P(\d+D)?T(\d+H)?(\d+M)?(\d+S)?", text("Settings/ExecutionTimeLimit") or "") or \
+            text("Settings/ExecutionTimeLimit") in ("PT0S", "P0D"):
+        problems.append("setcontrol-task.xml: no time limit (Settings/ExecutionTimeLimit)")
+    actions, principal = root.find(TASK_NS + "Actions"), root.find(f"{TASK_NS}Principals/{TASK_NS}Principal")
+    if actions is None or principal is None or actions.get("Context") != principal.get("id"):
+        problems.append("setcontrol-task.xml: the actions do not run as the task's principal")
+    return problems
+
+
+def check_submit(data):
+    try:
+        text = data.decode("ascii")
+    except UnicodeDecodeError:
+        return ["setcontrol.sub: not plain ASCII"]
+    lines = [l.strip() for l in text.splitlines() if l.strip() and not l.lstrip().startswith("#")]
+    queued = bool(lines) and lines[-1] == "queue"
+    settings = {}
+    for line in lines[:-1] if queued else lines:
+        name, equals, value = line.partition("=")
+        if not equals:
+            return [f"setcontrol.sub: {line!r} is no setting"]
+        settings[name.strip().lower()] = value.strip()
+    problems = []
+    if not queued:
+        problems.append("setcontrol.sub: does not end with queue")
+    expected = {
+        "universe": "vanilla",
+        "executable": "run-setcontrol.cmd",
+        "arguments": "/stage",
+        "requirements": '(OpSys == "WINDOWS")',
+        "request_kvra": "1",
+        "should_transfer_files": "YES",
+        "when_to_transfer_output": "ON_EXIT",
+        "transfer_output_files": "results",
+    }
+    for name, value in expected.items():
+        if settings.get(name) != value:
+            problems.append(f"setcontrol.sub: {name} is {settings.get(name)!r}, not {value!r}")
+    inputs = [f.strip() for f in settings.get("transfer_input_files", "").split(",")]
+    if "CONTROL.TXT" not in inputs:
+        problems.append("setcontrol.sub: transfer_input_files does not bring CONTROL.TXT")
+    for name in ("output", "error", "log"):
+        if not settings.get(name):
+            problems.append(f"setcontrol.sub: no {name} file")
+    return problems
+
+
+CHECKS = {"run-setcontrol.cmd": check_wrapper, "setcontrol-task.xml": check_task, "setcontrol.sub": check_submit}
+
+
+def check_folder(folder):
+    problems = []
+    for name, check in CHECKS.items():
+        path = os.path.join(folder, name)
+        if not os.path.isfile(path):
+            problems.append(f"{name} is missing")
+            continue
+        with open(path, "rb") as f:
+            problems += check(f.read())
+    return problems
+
+
+def main(argv):
+    if len(argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    problems = check_folder(argv[1])
+    for p in problems:
+        print(p)
+    if not problems:
+        print(f"{', '.join(CHECKS)}: as a scheduler needs them")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
