@@ -11,7 +11,6 @@ namespace sc::runtime {
 // Flag bits of a descriptor.
 inline constexpr std::uint8_t fd_open = 0x01;
 inline constexpr std::uint8_t fd_pipe = 0x08;
-inline constexpr std::uint8_t fd_append = 0x20;
 inline constexpr std::uint8_t fd_device = 0x40;
 inline constexpr std::uint8_t fd_text = 0x80;
 

@@ -15,7 +15,7 @@ const std::string& too_long = sc::testing::reply_too_long;
 using sc::testing::prompt;
 const std::string final_out = "ravolinex: 0 set outputs summarised in C:\\KVRA\\SUMMARY.TXT\r\n";
 const std::string before_pause = final_out + "END OF SET CONTROL PROGRAM\r\n" + prompt;
-const std::string stopped = "\r\nStop - Program terminated.\r\n\r\n";
+const std::string stopped = "\r\n" + sc::testing::stop_line + "\r\n";
 const std::string copy_reply = "copy c:\\KVRA\\CONTROL.TXT c:\\KVRA\\SEEN.TXT";
 
 spec pause_run() {

@@ -24,6 +24,7 @@ namespace sc::console {
 namespace {
 
 using sc::testing::prompt;
+using sc::testing::stop_line;
 const std::string& too_long = sc::testing::reply_too_long;
 const std::string shell = "C:\\SHELL.EXE";
 constexpr std::uint32_t no_exit = 0xDEADBEEF;
@@ -259,7 +260,7 @@ TEST_F(pause_stop, PauseWithAMessage) {
 TEST_F(pause_stop, StopWithoutAnyRecordWritesOnlyTheStopLine) {
     start(platform::file_type::disk, "");
     EXPECT_EQ(status_of([] { stop_program(); }), 0u);
-    EXPECT_EQ(out(), "Stop - Program terminated.\r\n");
+    EXPECT_EQ(out(), stop_line);
     EXPECT_EQ(err(), "");
 }
 
@@ -267,7 +268,7 @@ TEST_F(pause_stop, StopAfterARecordEndsTheLineAndTheExitEndsItOnceMore) {
     start(platform::file_type::disk, "");
     console_record("END OF SET CONTROL PROGRAM");
     EXPECT_EQ(status_of([] { stop_program(); }), 0u);
-    EXPECT_EQ(out(), "END OF SET CONTROL PROGRAM\r\nStop - Program terminated.\r\n\r\n");
+    EXPECT_EQ(out(), "END OF SET CONTROL PROGRAM\r\n" + stop_line + "\r\n");
 }
 
 TEST_F(pause_stop, StopWhoseLastLineEndCannotBeWrittenDoesNotEndAsASuccess) {
@@ -275,7 +276,7 @@ TEST_F(pause_stop, StopWhoseLastLineEndCannotBeWrittenDoesNotEndAsASuccess) {
     console_record("END OF SET CONTROL PROGRAM");
     fake::inject({"write_file", 3, 112 /* disk full */});  // the line end written at exit
     EXPECT_EQ(status_of([] { stop_program(); }), 1u);
-    EXPECT_EQ(out(), "END OF SET CONTROL PROGRAM\r\nStop - Program terminated.\r\n");
+    EXPECT_EQ(out(), "END OF SET CONTROL PROGRAM\r\n" + stop_line);
     EXPECT_EQ(err(), "\r\nrun-time error F6422: CLOSE(CON)\r\n- disk full\r\n");
 }
 
