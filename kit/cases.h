@@ -1,0 +1,401 @@
+// The acceptance kit's cases: each one run of setcontrol.exe in C:\KVRA, with every byte it must
+// give. This table is the only copy of these expectations: setcontrol-accept.exe runs it on an
+// operator's machine, and the end-to-end tests under Wine run the kit (tests/e2e/accept_e2e_test).
+// Plain C++ only: the kit (Windows) and the native tests both compile it.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/console_texts.h"
+#include "support/reports.h"
+#include "support/stand_in_texts.h"
+
+namespace sc::kit {
+
+using namespace sc::testing;
+
+// Where the kit puts the recording interpreter it names in COMSPEC.
+inline const std::string shell = "C:\\KVRA\\SHELL.EXE";
+inline const std::string calculation = "C:\\KVRA\\NUVOR.EXE";
+inline const std::string final_program = "C:\\KVRA\\ravolinex.exe";
+
+enum class input {
+    bytes,    // a file holding `replies`
+    nul,      // the NUL device
+    none,     // no standard input handle at all
+};
+
+// What the kit does to C:\KVRA after laying out the tool chain and before the run.
+enum class arrangement {
+    none,
+    remove_control,        // no CONTROL.TXT
+    remove_folder,         // no C:\KVRA at all
+    earlier_marker,        // FLAG1.TXT left by an earlier run, holding "earlier"
+    hold_set_input,        // FSM1.TXT held open by the kit, sharing nothing
+};
+
+struct env_setting {
+    std::string name;
+    std::optional<std::string> value;  // nullopt: removed
+};
+
+struct file_bytes {
+    std::string name;                  // inside C:\KVRA
+    std::optional<std::string> bytes;  // nullopt: the file must not exist
+};
+
+struct acceptance_case {
+    std::string name;
+    std::string shows;  // one line for --list
+    // The run.
+    std::string control;
+    input input_kind = input::bytes;
+    std::string replies;
+    std::vector<env_setting> env;  // after COMSPEC is set to the recording interpreter
+    bool calculation_present = true;
+    arrangement arrange = arrangement::none;
+    std::string current_directory = "C:\\";
+    std::optional<std::string> command_line;  // default: "C:\KVRA\setcontrol.exe"
+    // What it must give.
+    std::string out, err;
+    std::uint32_t status = 0;
+    std::vector<std::string> children;  // every child's command line, in the order they started
+    std::vector<file_bytes> files;      // files of C:\KVRA with their exact bytes, or absent
+    bool folder_left = true;            // C:\KVRA still exists after the run
+};
+
+// ---- Building blocks -------------------------------------------------------------------------
+
+inline std::string copy_command(const std::string& from, const std::string& to) {
+    return shell + " /c copy c:\\KVRA\\" + from + "  c:\\KVRA\\" + to;
+}
+inline std::string calculation_line(int k) { return k == 1 ? calculation : calculation + " -s"; }
+
+// Children of a run of `sets` sets (staging and saving for sets 1 to 10 only), then the final
+// program. A set count of 0 or less runs the calculation once (0) or not at all.
+inline std::vector<std::string> children_of_sets(int sets, bool calculation_starts = true) {
+    std::vector<std::string> all;
+    if (sets == 0 && calculation_starts) all.push_back(calculation);
+    for (int k = 1; k <= sets; ++k) {
+        std::string n = std::to_string(k);
+        if (k <= 10) {
+            all.push_back(copy_command("FSM" + n + ".TXT", "FSM.TXT"));
+            all.push_back(copy_command("D" + n + ".TXT", "disc-line.dat"));
+        }
+        if (calculation_starts) all.push_back(calculation_line(k));
+        if (k <= 10) all.push_back(shell + " /c copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut" + n + ".txt");
+    }
+    all.push_back(final_program);
+    return all;
+}
+
+// The saved outputs of sets 1 to `saved_sets`, none of the others, the last staged inputs, and
+// the marker's exact bytes (nullopt: no marker).
+inline std::vector<file_bytes> files_after(int saved_sets, std::optional<std::string> marker) {
+    std::vector<file_bytes> files;
+    for (int k = 1; k <= 10; ++k)
+        files.push_back({"DaridOut" + std::to_string(k) + ".txt",
+                         k <= saved_sets ? std::optional<std::string>(saved(k)) : std::nullopt});
+    if (saved_sets > 0) {
+        int last = std::min(saved_sets, 10);
+        files.push_back({"FSM.TXT", fsm(last)});
+        files.push_back({"disc-line.dat", disc(last)});
+    }
+    files.push_back({"FLAG1.TXT", std::move(marker)});
+    return files;
+}
+inline const std::string marker_ok = " OK\r\n";
+
+// What the calculation stand-in prints in set k (sets past 10 work on set 10's inputs).
+inline std::string calculation_out(int k) { return nuvor_out(std::min(k, 10), k == 1); }
+
+inline std::string quiet_out(int sets) {
+    std::string out;
+    for (int k = 1; k <= sets; ++k) out += calculation_out(k);
+    return out + ravolinex_out(std::max(0, std::min(sets, 10))) + stop_line;
+}
+inline std::string monitor_out(int sets) {
+    std::string out;
+    for (int k = 1; k <= sets; ++k)
+        out += (k > 1 ? crlf : "") + start_record(k) + calculation_out(k) + crlf + end_record(k) + crlf + prompt;
+    if (sets == 0) out += nuvor_no_input;
+    // After a pause the console line is still marked pending, so the end-of-run record starts a new line.
+    return out + ravolinex_out(std::min(sets, 10)) + (sets > 0 ? crlf : "") + run_end + crlf + prompt + crlf +
+           stop_line + crlf;
+}
+inline std::string blank_replies(int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += "\r\n";
+    return r;
+}
+
+inline acceptance_case quiet_sets(int sets) {
+    acceptance_case c;
+    c.name = "quiet_" + std::to_string(sets) + "_sets";
+    c.shows = "a quiet run of " + std::to_string(sets) + " sets: the children in order, saved outputs, marker";
+    c.control = std::to_string(sets) + " 0\r\n";
+    c.out = sets == 0 ? nuvor_no_input + ravolinex_out(0) + stop_line : quiet_out(sets);
+    c.children = children_of_sets(sets);
+    c.files = files_after(std::min(sets, 10), marker_ok);
+    return c;
+}
+inline acceptance_case monitor_sets(int sets) {
+    acceptance_case c;
+    c.name = "monitor_" + std::to_string(sets) + "_sets";
+    c.shows = "a monitor run of " + std::to_string(sets) + " sets: progress records and a pause after each";
+    c.control = std::to_string(sets) + " 1\r\n";
+    c.replies = blank_replies(sets + 1);
+    c.out = monitor_out(sets);
+    c.children = children_of_sets(sets);
+    c.files = files_after(std::min(sets, 10), marker_ok);
+    return c;
+}
+
+// A run with no sets in monitor mode: its one pause is the end-of-run pause.
+inline const std::string before_pause = ravolinex_out(0) + run_end + crlf + prompt;
+inline const std::string stopped = crlf + stop_line + crlf;
+inline const std::string copy_reply = "copy c:\\KVRA\\CONTROL.TXT c:\\KVRA\\SEEN.TXT";
+inline acceptance_case pause_case(std::string name, std::string shows) {
+    acceptance_case c;
+    c.name = std::move(name);
+    c.shows = std::move(shows);
+    c.control = "-1 1\r\n";
+    c.current_directory = "C:\\KVRA";
+    c.out = before_pause + stopped;
+    c.children = {final_program};
+    c.files = {{"FLAG1.TXT", marker_ok}, {"SEEN.TXT", std::nullopt}};
+    return c;
+}
+inline const std::string control_report_name = "C:\\KVRA\\CONTROL.TXT";
+
+// ---- The cases -------------------------------------------------------------------------------
+
+inline std::vector<acceptance_case> cases() {
+    std::vector<acceptance_case> all;
+    // Runs of 0, 1, 3 and 11 sets in both modes, and 12 in quiet mode.
+    for (int sets : {0, 1, 3, 11, 12}) all.push_back(quiet_sets(sets));
+    for (int sets : {0, 1, 3, 11}) all.push_back(monitor_sets(sets));
+
+    {
+        acceptance_case c = quiet_sets(0);
+        c.name = "quiet_0_sets_calculation_missing";
+        c.shows = "a set count of 0 with no NUVOR.EXE: no ABNORMAL END on that path";
+        c.calculation_present = false;
+        c.out = ravolinex_out(0) + stop_line;
+        c.children = children_of_sets(0, false);
+        all.push_back(c);
+    }
+
+    // Control files.
+    for (const char* flag : {"2", "-1"}) {
+        acceptance_case c = quiet_sets(2);
+        c.name = std::string("control_monitor_flag_") + (flag[0] == '-' ? "minus_1" : flag);
+        c.shows = std::string("a monitor flag of ") + flag + " is a quiet run";
+        c.control = std::string("2 ") + flag + "\r\n";
+        all.push_back(c);
+    }
+    {
+        acceptance_case c = quiet_sets(2);
+        c.name = "control_comma_and_no_line_end";
+        c.shows = "the two numbers separated by a comma, with no line end after them";
+        c.control = "2,0";
+        all.push_back(c);
+    }
+    {
+        acceptance_case c = quiet_sets(-3);
+        c.name = "control_negative_set_count";
+        c.shows = "a negative set count runs no set, only the final program";
+        c.children = {final_program};
+        c.out = ravolinex_out(0) + stop_line;
+        all.push_back(c);
+    }
+    {
+        acceptance_case c = quiet_sets(-1);
+        c.name = "control_arguments_change_nothing";
+        c.shows = "arguments on the controller's command line are not read";
+        c.command_line = "setcontrol.exe 5 1 /monitor";
+        c.children = {final_program};
+        c.out = ravolinex_out(0) + stop_line;
+        all.push_back(c);
+    }
+    struct control_error {
+        const char* name;
+        const char* shows;
+        const char* control;
+        int number;
+    };
+    for (const control_error& e : {
+             control_error{"control_invalid_character", "a letter where the set count belongs", "x 0\r\n", 6101},
+             control_error{"control_number_too_large", "a set count past the integer range", "99999999999 0\r\n",
+                           6100},
+             control_error{"control_empty", "an empty control file ends at its end", "", 6501},
+         }) {
+        acceptance_case c;
+        c.name = e.name;
+        c.shows = std::string(e.shows) + ": report F" + std::to_string(e.number) + ", status 1";
+        c.control = e.control;
+        c.err = statement_report(e.number, ": READ(", control_report_name);
+        c.status = 1;
+        c.files = {{"CONTROL.TXT", std::string(e.control)}, {"FLAG1.TXT", std::nullopt}};
+        all.push_back(c);
+    }
+    {
+        acceptance_case c;
+        c.name = "control_file_missing";
+        c.shows = "a missing control file is made empty by its open, then its end is reached: F6501";
+        c.arrange = arrangement::remove_control;
+        c.err = statement_report(6501, ": READ(", control_report_name);
+        c.status = 1;
+        c.files = {{"CONTROL.TXT", std::string()}, {"FLAG1.TXT", std::nullopt}};
+        all.push_back(c);
+    }
+    {
+        acceptance_case c;
+        c.name = "control_folder_missing";
+        c.shows = "no C:\\KVRA at all: F6416, and nothing is made";
+        c.arrange = arrangement::remove_folder;
+        c.err = statement_report(6416, ": OPEN(", control_report_name);
+        c.status = 1;
+        c.folder_left = false;
+        all.push_back(c);
+    }
+
+    // ABNORMAL END: the calculation program is missing.
+    {
+        acceptance_case c = quiet_sets(2);
+        c.name = "abnormal_end_quiet";
+        c.shows = "no NUVOR.EXE in a quiet run: ABNORMAL END and a pause in every set";
+        c.calculation_present = false;
+        c.replies = blank_replies(2);
+        c.err = "SHELL: copy failed, error 2\r\nSHELL: copy failed, error 2\r\n";  // no DaridOut.txt to save
+        c.out = abnormal + crlf + prompt + crlf + abnormal + crlf + prompt + ravolinex_out(0) + crlf + stop_line + crlf;
+        c.children = children_of_sets(2, false);
+        c.files = files_after(0, marker_ok);
+        all.push_back(c);
+    }
+    {
+        acceptance_case c = monitor_sets(1);
+        c.name = "abnormal_end_monitor";
+        c.shows = "no NUVOR.EXE in a monitor run: ABNORMAL END between the set's records";
+        c.calculation_present = false;
+        c.replies = blank_replies(3);
+        c.err = "SHELL: copy failed, error 2\r\n";
+        c.out = start_record(1) + crlf + abnormal + crlf + prompt + crlf + end_record(1) + crlf + prompt +
+                ravolinex_out(0) + crlf + run_end + crlf + prompt + crlf + stop_line + crlf;
+        c.children = children_of_sets(1, false);
+        c.files = files_after(0, marker_ok);
+        all.push_back(c);
+    }
+
+    // Exit statuses of the calculation program: only a low 16 bits of all ones counts as not started.
+    for (const char* status : {"0", "1", "255", "65535", "65536", "4294967295"}) {
+        acceptance_case c = quiet_sets(1);
+        c.name = std::string("calculation_status_") + status;
+        bool not_started = std::string(status) == "65535" || std::string(status) == "4294967295";
+        c.shows = std::string("the calculation program ends with ") + status +
+                  (not_started ? ": counted as not started" : ": ignored");
+        c.env = {{"NUVOR_EXIT", std::string(status)}};
+        c.replies = "\r\n";
+        if (not_started) c.out = nuvor_out(1, true) + abnormal + crlf + prompt + ravolinex_out(1) + crlf + stop_line + crlf;
+        all.push_back(c);
+    }
+
+    // Pause replies from redirected input.
+    all.push_back([] {
+        acceptance_case c = pause_case("pause_reply_empty", "an empty reply goes on");
+        c.replies = "\r\n";
+        return c;
+    }());
+    all.push_back([] {
+        acceptance_case c = pause_case("pause_reply_runs_command", "a reply is run through COMSPEC, then the run goes on");
+        c.replies = copy_reply + "\r\n";
+        c.children = {final_program, shell + " /c " + copy_reply};
+        c.files = {{"FLAG1.TXT", marker_ok}, {"SEEN.TXT", std::string("-1 1\r\n")}};
+        return c;
+    }());
+    all.push_back([] {
+        acceptance_case c = pause_case("pause_reply_trailing_blanks", "a reply's trailing blanks are cut before it runs");
+        c.replies = copy_reply + "    \r\n";
+        c.children = {final_program, shell + " /c " + copy_reply};
+        c.files = {{"FLAG1.TXT", marker_ok}, {"SEEN.TXT", std::string("-1 1\r\n")}};
+        return c;
+    }());
+    all.push_back([] {
+        acceptance_case c = pause_case("pause_reply_one_character", "a reply of one character and blanks is not run");
+        c.replies = "x   \r\n";
+        return c;
+    }());
+    all.push_back([] {
+        acceptance_case c = pause_case("pause_reply_too_long", "an over-long reply is refused with its line and not run");
+        c.replies = copy_reply + std::string(130, ' ') + "x\r\n";
+        c.out = before_pause + reply_too_long + stopped;
+        return c;
+    }());
+    all.push_back([] {
+        acceptance_case c = pause_case("pause_input_ends", "input that ends at a pause: F6501, no marker");
+        c.out = before_pause + crlf;
+        c.err = statement_report(6501, ": WRITE(", "CON");
+        c.status = 1;
+        c.files = {{"FLAG1.TXT", std::nullopt}};
+        return c;
+    }());
+
+    // Unattended runs.
+    all.push_back([] {
+        acceptance_case c = pause_case("unattended_input_nul", "standard input NUL: every pause goes on at once");
+        c.input_kind = input::nul;
+        return c;
+    }());
+    all.push_back([] {
+        acceptance_case c = pause_case("unattended_no_input", "no standard input at all: every pause goes on at once");
+        c.input_kind = input::none;
+        return c;
+    }());
+
+    // The command interpreter.
+    for (bool unset : {true, false}) {
+        acceptance_case c = pause_case(unset ? "comspec_unset" : "comspec_names_nothing",
+                                       unset ? "COMSPEC unset: a reply runs through cmd.exe"
+                                             : "COMSPEC naming no file: a reply runs through cmd.exe");
+        c.env = {{"COMSPEC", unset ? std::nullopt : std::optional<std::string>("C:\\KVRA\\NOSHELL.EXE")}};
+        // Redirected, so that no interpreter prints anything of its own.
+        c.replies = "type c:\\KVRA\\CONTROL.TXT > c:\\KVRA\\SEEN.TXT\r\n";
+        c.files = {{"FLAG1.TXT", marker_ok}, {"SEEN.TXT", std::string("-1 1\r\n")}};
+        all.push_back(c);
+    }
+
+    // Files in the way.
+    {
+        acceptance_case c = monitor_sets(1);
+        c.name = "marker_left_from_earlier_run";
+        c.shows = "FLAG1.TXT already there: every set runs, then F6415 and status 1; the old marker stays";
+        c.arrange = arrangement::earlier_marker;
+        c.replies = blank_replies(2);
+        c.out = start_record(1) + nuvor_out(1, true) + crlf + end_record(1) + crlf + prompt + ravolinex_out(1) + crlf +
+                run_end + crlf + prompt + crlf;
+        c.err = statement_report(6415, ": OPEN(", "C:\\KVRA\\FLAG1.TXT");
+        c.status = 1;
+        c.files = files_after(1, std::string("earlier"));
+        all.push_back(c);
+    }
+    {
+        acceptance_case c = quiet_sets(1);
+        c.name = "set_input_held_without_sharing";
+        c.shows = "FSM1.TXT held open with no sharing: its copy fails, the run goes on";
+        c.arrange = arrangement::hold_set_input;
+        // Without FSM.TXT the calculation writes no DaridOut.txt, so the saving copy fails too.
+        c.err = "SHELL: copy failed, error 32\r\nSHELL: copy failed, error 2\r\n";
+        c.out = nuvor_no_input + ravolinex_out(0) + stop_line;
+        c.files = files_after(0, marker_ok);
+        c.files.push_back({"FSM.TXT", std::nullopt});
+        c.files.push_back({"disc-line.dat", disc(1)});
+        all.push_back(c);
+    }
+    return all;
+}
+
+}  // namespace sc::kit

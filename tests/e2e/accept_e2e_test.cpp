@@ -1,0 +1,171 @@
+// The acceptance kit under Wine: setcontrol-accept.exe runs every case of kit/cases.h against the
+// controller of this build, and must pass them all; it refuses a C:\KVRA it did not make and
+// leaves it as it was; a kit stopped in the middle of a case leaves a folder the next run removes;
+// a failed case shows in the report with the bytes expected and seen.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "kit/cases.h"
+
+namespace sc::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string report_folder = "C:\\SC-ACCEPT";
+
+spec kit_run(const std::string& arguments) {
+    fs::create_directories(host_path(report_folder));
+    fs::remove(host_path(report_folder + "\\setcontrol-accept-report.txt"));
+    spec s;
+    s.program = tool("setcontrol-accept");
+    s.command_line = "setcontrol-accept.exe --controller " + setcontrol() + arguments;
+    s.current_directory = report_folder;
+    s.timeout = std::chrono::milliseconds(1200000);
+    return s;
+}
+
+std::string progress(std::size_t i, std::size_t n, const std::string& name, const char* verdict) {
+    return "[" + std::to_string(i) + "/" + std::to_string(n) + "] " + name + " ... " + verdict + "\r\n";
+}
+
+std::string report() { return read_file(host_path(report_folder + "\\setcontrol-accept-report.txt")); }
+
+// Folders the kit left in Wine's %TEMP% (C:\users\<user>\Temp in Wine 8, AppData\Local\Temp
+// on Windows).
+std::vector<std::string> kit_temp_folders() {
+    std::vector<std::string> left;
+    for (const auto& user : fs::directory_iterator(drive_c() / "users")) {
+        for (fs::path temp : {user.path() / "Temp", user.path() / "AppData" / "Local" / "Temp"}) {
+            if (!fs::is_directory(temp)) continue;
+            for (const auto& entry : fs::directory_iterator(temp))
+                if (entry.path().filename().string().rfind("setcontrol-accept-", 0) == 0) left.push_back(entry.path());
+        }
+    }
+    return left;
+}
+
+std::map<std::string, std::string> snapshot_of_kvra() {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : list_kvra()) files[name] = read_kvra(name);
+    return files;
+}
+
+TEST(AcceptanceKit, EveryCasePassesAgainstThisBuild) {
+    fs::remove_all(kvra());
+    std::vector<sc::kit::acceptance_case> cases = sc::kit::cases();
+    result r = run(kit_run(""));
+
+    std::string expected;
+    for (std::size_t i = 0; i < cases.size(); ++i) expected += progress(i + 1, cases.size(), cases[i].name, "PASS");
+    std::string closing = std::to_string(cases.size()) + " passed, 0 failed, 0 skipped\r\n";
+    expected += closing;
+    EXPECT_EQ(r.out, expected) << report();
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0u);
+    EXPECT_FALSE(file_exists(kvra()));
+    EXPECT_EQ(kit_temp_folders(), std::vector<std::string>{});
+    // scripts/test.sh shows this line from ctest's log.
+    std::size_t last = r.out.rfind("\r\n", r.out.size() - 3);
+    std::cout << "setcontrol-accept under Wine: " << r.out.substr(last == std::string::npos ? 0 : last + 2);
+}
+
+TEST(AcceptanceKit, RefusesAFolderItDidNotMakeAndLeavesItAsItWas) {
+    clear_kvra();
+    write_kvra("CONTROL.TXT", "3 1\r\n");
+    write_kvra("RESULTS\\DaridOut1.txt", "an operator's result\r\n");
+    std::map<std::string, std::string> before = snapshot_of_kvra();
+    result r = run(kit_run(""));
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "setcontrol-accept: C:\\KVRA exists and was not made by this kit; run it on a staging machine or in "
+              "Windows Sandbox (setcontrol-accept --write-sandbox-config) instead\r\n");
+    EXPECT_EQ(r.exit_code, 2u);
+    EXPECT_EQ(snapshot_of_kvra(), before);
+    EXPECT_EQ(list_kvra(), (std::vector<std::string>{"CONTROL.TXT", "RESULTS\\DaridOut1.txt"}));
+}
+
+TEST(AcceptanceKit, AKitStoppedInACaseLeavesAFolderTheNextRunRemoves) {
+    fs::remove_all(kvra());
+    // The "controller" ends the kit that started it, in the middle of the case.
+    spec stopped = kit_run(" --only quiet_1_sets");
+    stopped.command_line = "setcontrol-accept.exe --controller " + tool("stop_parent") + " --only quiet_1_sets";
+    result first = run(stopped);
+    EXPECT_EQ(first.exit_code, 9u);
+    EXPECT_EQ(first.out, "[1/1] quiet_1_sets ... ");
+    ASSERT_TRUE(file_exists(kvra() / "MADE-BY-SETCONTROL-ACCEPT.TXT"));
+    ASSERT_TRUE(file_exists(kvra() / "CONTROL.TXT"));
+    ASSERT_EQ(kit_temp_folders().size(), 1u);
+
+    result next = run(kit_run(" --only quiet_1_sets"));
+    EXPECT_EQ(next.out, progress(1, 1, "quiet_1_sets", "PASS") + "1 passed, 0 failed, 0 skipped\r\n") << report();
+    EXPECT_EQ(next.err, "");
+    EXPECT_EQ(next.exit_code, 0u);
+    EXPECT_FALSE(file_exists(kvra()));
+    EXPECT_EQ(kit_temp_folders(), std::vector<std::string>{});
+}
+
+TEST(AcceptanceKit, AFailedCaseIsReportedWithTheBytesExpectedAndSeen) {
+    fs::remove_all(kvra());
+    // A "controller" that does nothing at all.
+    spec s = kit_run(" --only pause_reply_empty");
+    s.command_line = "setcontrol-accept.exe --controller " + tool("do_nothing") + " --only pause_reply_empty";
+    result r = run(s);
+    EXPECT_EQ(r.out, progress(1, 1, "pause_reply_empty", "FAIL") + "0 passed, 1 failed, 0 skipped\r\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 1u);
+    EXPECT_FALSE(file_exists(kvra()));
+
+    std::string text = report();
+    std::size_t failed = text.find("\r\nFailed cases\r\n");
+    ASSERT_NE(failed, std::string::npos) << text;
+    EXPECT_EQ(text.substr(failed),
+              "\r\nFailed cases\r\n"
+              "\r\nCase pause_reply_empty: an empty reply goes on\r\n"
+              "  standard output: first difference at offset 0\r\n"
+              "    expected: ravolinex: 0 set outputs summarised in C:\\\\KVRA\\\\SUMMARY.TXT\\r\\n"
+              "END OF SET CONTROL PROGRAM\\r\\nPause - Please enter a blank line (to continue) or a DOS command."
+              "\\r\\n\\r\\nStop - Program terminated.\\r\\n\\r\\n\r\n"
+              "    actual:   \r\n"
+              "  children's command lines: first difference at offset 0\r\n"
+              "    expected: C:\\\\KVRA\\\\ravolinex.exe\\r\\n\r\n"
+              "    actual:   \r\n"
+              "  C:\\KVRA\\FLAG1.TXT: first difference at offset 0\r\n"
+              "    expected:  OK\\r\\n\r\n"
+              "    actual:   (no file)\r\n");
+
+    // The machine's facts come first: those this test can know exactly.
+    std::map<std::string, std::string> facts;
+    std::size_t at = text.find("\r\n\r\n") + 4;
+    for (std::size_t end; (end = text.find("\r\n", at)) != std::string::npos && end != at; at = end + 2) {
+        std::string line = text.substr(at, end - at);
+        std::size_t colon = line.find(": ");
+        facts[line.substr(0, colon)] = colon == std::string::npos ? "" : line.substr(colon + 2);
+    }
+    std::string sum;
+    {
+        std::string command = "sha256sum '" + host_path(tool("do_nothing")).string() + "'";
+        FILE* p = popen(command.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::array<char, 128> buffer{};
+        if (std::fgets(buffer.data(), buffer.size(), p)) sum = std::string(buffer.data()).substr(0, 64);
+        pclose(p);
+    }
+    EXPECT_EQ(facts["Controller"], tool("do_nothing"));
+    EXPECT_EQ(facts["Controller SHA-256"], sum);
+    EXPECT_EQ(facts["Controller version resource"], "(none)");
+    EXPECT_EQ(facts["Windows width"], "64-bit");
+    EXPECT_EQ(facts["Kit version"], "1.0.0 (x64)");
+    EXPECT_EQ(facts.size(), 7u);
+}
+
+}  // namespace
+}  // namespace sc::e2e
