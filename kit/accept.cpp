@@ -130,19 +130,27 @@ std::string from_hex(const std::string& hex) {
     return bytes;
 }
 
-// Command lines of the children, in the order they started, from the stand-ins' log.
-std::vector<std::string> children_logged(const std::string& log_path) {
+// What the children were given, in the order they started, from the stand-ins' log
+// (tool_io::log_child_start): their command lines, and per child its standard handle types and
+// its hand-over block as "<cbReserved2> <hex>" (or "null").
+struct children_seen {
+    std::vector<std::string> command_lines, types, blocks;
+};
+
+children_seen children_logged(const std::string& log_path) {
     std::string log;
     tool_io::read_whole_file(log_path, log);
-    std::vector<std::string> lines;
+    children_seen seen;
     for (std::size_t at = 0; at < log.size();) {
         std::size_t end = log.find("\r\n", at);
         if (end == std::string::npos) end = log.size();
         std::string line = log.substr(at, end - at);
-        if (line.rfind("cmdline ", 0) == 0) lines.push_back(from_hex(line.substr(8)));
+        if (line.rfind("cmdline ", 0) == 0) seen.command_lines.push_back(from_hex(line.substr(8)));
+        if (line.rfind("types ", 0) == 0) seen.types.push_back(line.substr(6));
+        if (line.rfind("reserved2 ", 0) == 0) seen.blocks.push_back(line.substr(10));
         at = end + 2;
     }
-    return lines;
+    return seen;
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -278,7 +286,7 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
                                              {"NUVOR_EXIT", std::nullopt},
                                              {"RAVOLINEX_EXIT", std::nullopt}};
     env.insert(env.end(), c.env.begin(), c.env.end());
-    std::string block = environment_block(env);
+    std::string environment = environment_block(env);
 
     std::string line = c.command_line ? *c.command_line : kit.controller;
     std::vector<char> writable(line.begin(), line.end());
@@ -291,8 +299,9 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
     }
     PROCESS_INFORMATION pi{};
     BOOL started = CreateProcessA(kit.controller.c_str(), writable.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
-                                  block.data(), c.current_directory.c_str(), &si, &pi);
+                                  environment.data(), c.current_directory.c_str(), &si, &pi);
     DWORD start_error = GetLastError();
+    const HANDLE given[3] = {si.hStdInput, si.hStdOutput, si.hStdError};
     if (si.hStdInput) CloseHandle(si.hStdInput);
     CloseHandle(si.hStdOutput);
     CloseHandle(si.hStdError);
@@ -320,11 +329,24 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
     if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
     kvra_is_ours = true;  // whatever the controller made there is the kit's to remove
 
+    // Every child is one of the kit's stand-ins, of the kit's own width.
+    const int width = static_cast<int>(sizeof(void*));
+    const std::uint8_t flags[3] = {sc::kit::stdin_flags(c.input_kind), 0x81, 0x81};
+    const std::int64_t handles[3] = {c.input_kind == sc::kit::input::none ? -1 : reinterpret_cast<INT_PTR>(given[0]),
+                                     reinterpret_cast<INT_PTR>(given[1]), reinterpret_cast<INT_PTR>(given[2])};
+    const std::string block = sc::kit::handover_block(flags, handles, width);
+    const std::string block_seen = std::to_string(block.size()) + " " + tool_io::hex(block.data(), block.size());
+    children_seen seen = children_logged(log_path);
+    std::vector<std::string> types_expected(c.children.size(), sc::kit::std_types(c.input_kind)),
+        blocks_expected(c.children.size(), block_seen);
+
     std::vector<comparison> all = {
         {"standard output", c.out, file_or_absent(stdout_path)},
         {"standard error", c.err, file_or_absent(stderr_path)},
         {"exit status", std::to_string(c.status), ended ? std::to_string(status) : "(still running after 120 s)"},
-        {"children's command lines", joined(c.children), joined(children_logged(log_path))},
+        {"children's command lines", joined(c.children), joined(seen.command_lines)},
+        {"children's standard handle types", joined(types_expected), joined(seen.types)},
+        {"children's hand-over blocks", joined(blocks_expected), joined(seen.blocks)},
         {"C:\\KVRA exists", c.folder_left ? "yes" : "no", exists(kvra) ? "yes" : "no"},
     };
     for (const sc::kit::file_bytes& f : c.files)

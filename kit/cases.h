@@ -68,6 +68,30 @@ struct acceptance_case {
     bool folder_left = true;            // C:\KVRA still exists after the run
 };
 
+// ---- What every child is given ----------------------------------------------------------------
+//
+// Every program the controller starts (interpreter, calculation, final program) receives the
+// controller's three standard descriptors in the hand-over block: a count of 3, three flag bytes,
+// then the three handles at the child's own width (4 bytes for a 32-bit program, 8 for a 64-bit
+// one), little-endian. Standard output and error are files (open, text mode: 0x81); standard
+// input is a file (0x81), or NUL or no handle at all, both counted as a character device (0xC1,
+// and -1 for the missing handle).
+
+inline std::uint8_t stdin_flags(input kind) { return kind == input::bytes ? 0x81 : 0xC1; }
+
+// The child's GetFileType of its standard input, output and error ("none" for no handle).
+inline std::string std_types(input kind) {
+    return std::string(kind == input::bytes ? "1" : kind == input::nul ? "2" : "none") + " 1 1";
+}
+
+inline std::string handover_block(const std::uint8_t (&flags)[3], const std::int64_t (&handles)[3], int width) {
+    std::string block = {3, 0, 0, 0};
+    for (std::uint8_t f : flags) block.push_back(static_cast<char>(f));
+    for (std::int64_t h : handles)
+        for (int i = 0; i < width; ++i) block.push_back(static_cast<char>(static_cast<std::uint64_t>(h) >> (8 * i)));
+    return block;
+}
+
 // ---- Building blocks -------------------------------------------------------------------------
 
 inline std::string copy_command(const std::string& from, const std::string& to) {

@@ -115,11 +115,11 @@ TEST(AcceptanceKit, AKitStoppedInACaseLeavesAFolderTheNextRunRemoves) {
 
 TEST(AcceptanceKit, AFailedCaseIsReportedWithTheBytesExpectedAndSeen) {
     fs::remove_all(kvra());
-    // A "controller" that does nothing at all.
-    spec s = kit_run(" --only pause_reply_empty");
-    s.command_line = "setcontrol-accept.exe --controller " + tool("do_nothing") + " --only pause_reply_empty";
+    // A "controller" that does nothing at all, where the controller must report a missing folder.
+    spec s = kit_run(" --only control_folder_missing");
+    s.command_line = "setcontrol-accept.exe --controller " + tool("do_nothing") + " --only control_folder_missing";
     result r = run(s);
-    EXPECT_EQ(r.out, progress(1, 1, "pause_reply_empty", "FAIL") + "0 passed, 1 failed, 0 skipped\r\n");
+    EXPECT_EQ(r.out, progress(1, 1, "control_folder_missing", "FAIL") + "0 passed, 1 failed, 0 skipped\r\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_code, 1u);
     EXPECT_FALSE(file_exists(kvra()));
@@ -129,18 +129,13 @@ TEST(AcceptanceKit, AFailedCaseIsReportedWithTheBytesExpectedAndSeen) {
     ASSERT_NE(failed, std::string::npos) << text;
     EXPECT_EQ(text.substr(failed),
               "\r\nFailed cases\r\n"
-              "\r\nCase pause_reply_empty: an empty reply goes on\r\n"
-              "  standard output: first difference at offset 0\r\n"
-              "    expected: ravolinex: 0 set outputs summarised in C:\\\\KVRA\\\\SUMMARY.TXT\\r\\n"
-              "END OF SET CONTROL PROGRAM\\r\\nPause - Please enter a blank line (to continue) or a DOS command."
-              "\\r\\n\\r\\nStop - Program terminated.\\r\\n\\r\\n\r\n"
+              "\r\nCase control_folder_missing: no C:\\KVRA at all: F6416, and nothing is made\r\n"
+              "  standard error: first difference at offset 0\r\n"
+              "    expected: \\r\\nrun-time error F6416: OPEN(C:\\\\KVRA\\\\CONTROL.TXT)\\r\\n- file or folder not found\\r\\n\r\n"
               "    actual:   \r\n"
-              "  children's command lines: first difference at offset 0\r\n"
-              "    expected: C:\\\\KVRA\\\\ravolinex.exe\\r\\n\r\n"
-              "    actual:   \r\n"
-              "  C:\\KVRA\\FLAG1.TXT: first difference at offset 0\r\n"
-              "    expected:  OK\\r\\n\r\n"
-              "    actual:   (no file)\r\n");
+              "  exit status: first difference at offset 0\r\n"
+              "    expected: 1\r\n"
+              "    actual:   0\r\n");
 
     // The machine's facts come first: those this test can know exactly.
     std::map<std::string, std::string> facts;
