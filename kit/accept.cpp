@@ -209,7 +209,32 @@ std::string environment_block(const std::vector<sc::kit::env_setting>& changes) 
     return text;
 }
 
+// Types `text` into the console input as a keyboard would: a key-down and a key-up event per
+// character, Enter for CR (LF is not typed).
+bool type_into(HANDLE console, const std::string& text) {
+    std::vector<INPUT_RECORD> events;
+    for (char ch : text) {
+        if (ch == '\n') continue;
+        INPUT_RECORD event{};
+        event.EventType = KEY_EVENT;
+        KEY_EVENT_RECORD& key = event.Event.KeyEvent;
+        key.bKeyDown = TRUE;
+        key.wRepeatCount = 1;
+        key.uChar.AsciiChar = ch;
+        key.wVirtualKeyCode = ch == '\r' ? VK_RETURN : LOBYTE(VkKeyScanA(ch));
+        key.wVirtualScanCode = static_cast<WORD>(MapVirtualKeyA(key.wVirtualKeyCode, MAPVK_VK_TO_VSC));
+        events.push_back(event);
+        key.bKeyDown = FALSE;
+        events.push_back(event);
+    }
+    DWORD written = 0;
+    return events.empty() ||
+           (WriteConsoleInputA(console, events.data(), static_cast<DWORD>(events.size()), &written) &&
+            written == events.size());
+}
+
 struct case_outcome {
+    bool skipped = false;
     bool passed = false;
     std::string trouble;  // the kit could not run the case as laid out
     std::vector<comparison> differences;
@@ -221,6 +246,18 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
         outcome.trouble = what + " (error " + std::to_string(GetLastError()) + ")";
         return outcome;
     };
+    // Typed replies need a console: the kit run in a console window has one.
+    HANDLE console = INVALID_HANDLE_VALUE;
+    if (c.input_kind == sc::kit::input::console) {
+        SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+        console = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                              OPEN_EXISTING, 0, nullptr);
+        if (console == INVALID_HANDLE_VALUE) {
+            outcome.skipped = true;
+            outcome.trouble = "no console to type into (run the kit in a console window)";
+            return outcome;
+        }
+    }
     // A fresh C:\KVRA with the tool chain for each case.
     kvra_is_ours = true;
     remove_tree(kvra);
@@ -271,6 +308,15 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
         break;
     case sc::kit::input::none:
         si.hStdInput = nullptr;
+        break;
+    case sc::kit::input::console:
+        // Nothing left over from an earlier case, then the case's lines, typed ahead.
+        FlushConsoleInputBuffer(console);
+        if (!type_into(console, c.replies)) {
+            CloseHandle(console);
+            return trouble("cannot type into the console");
+        }
+        si.hStdInput = console;
         break;
     }
     if (si.hStdInput == INVALID_HANDLE_VALUE) return trouble("cannot open standard input");
@@ -568,12 +614,18 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::string failures;
+    std::string failures, skips;
     int passed = 0, failed = 0, skipped = 0;
     for (std::size_t i = 0; i < chosen.size(); ++i) {
         const acceptance_case& c = chosen[i];
         out("[" + std::to_string(i + 1) + "/" + std::to_string(chosen.size()) + "] " + c.name + " ... ");
         case_outcome result = run_case(c, kit, temp_folder);
+        if (result.skipped) {
+            ++skipped;
+            out("SKIP\r\n");
+            skips += "  " + c.name + ": " + result.trouble + "\r\n";
+            continue;
+        }
         if (result.passed) {
             ++passed;
             out("PASS\r\n");
@@ -593,6 +645,7 @@ int main(int argc, char** argv) {
     std::string closing = std::to_string(passed) + " passed, " + std::to_string(failed) + " failed, " +
                           std::to_string(skipped) + " skipped\r\n";
     std::string report = "setcontrol-accept report\r\n\r\n" + machine_facts(kit.controller) + "\r\n" + closing +
+                         (skips.empty() ? std::string() : "\r\nSkipped cases\r\n" + skips) +
                          (failures.empty() ? std::string() : "\r\nFailed cases\r\n" + failures);
     std::string report_path = report_dir + "\\" + report_name;
     if (!tool_io::write_whole_file(report_path, report)) err("setcontrol-accept: cannot write " + report_path + "\r\n");

@@ -27,6 +27,7 @@ enum class input {
     bytes,    // a file holding `replies`
     nul,      // the NUL device
     none,     // no standard input handle at all
+    console,  // the kit's console (CONIN$), with each line of `replies` typed as key events
 };
 
 // What the kit does to C:\KVRA after laying out the tool chain and before the run.
@@ -74,14 +75,14 @@ struct acceptance_case {
 // controller's three standard descriptors in the hand-over block: a count of 3, three flag bytes,
 // then the three handles at the child's own width (4 bytes for a 32-bit program, 8 for a 64-bit
 // one), little-endian. Standard output and error are files (open, text mode: 0x81); standard
-// input is a file (0x81), or NUL or no handle at all, both counted as a character device (0xC1,
-// and -1 for the missing handle).
+// input is a file (0x81), or NUL, a console or no handle at all, each counted as a character
+// device (0xC1, and -1 for the missing handle).
 
 inline std::uint8_t stdin_flags(input kind) { return kind == input::bytes ? 0x81 : 0xC1; }
 
 // The child's GetFileType of its standard input, output and error ("none" for no handle).
 inline std::string std_types(input kind) {
-    return std::string(kind == input::bytes ? "1" : kind == input::nul ? "2" : "none") + " 1 1";
+    return std::string(kind == input::bytes ? "1" : kind == input::none ? "none" : "2") + " 1 1";
 }
 
 inline std::string handover_block(const std::uint8_t (&flags)[3], const std::int64_t (&handles)[3], int width) {
@@ -379,6 +380,37 @@ inline std::vector<acceptance_case> cases() {
         c.input_kind = input::none;
         return c;
     }());
+
+    // Replies typed at a console: key events in the kit's own console input, which the controller
+    // has as its standard input; lines come back from a console read with CR LF.
+    all.push_back([] {
+        acceptance_case c = pause_case("console_reply_empty", "an empty line typed at the console goes on");
+        c.input_kind = input::console;
+        c.replies = "\r\n";
+        return c;
+    }());
+    all.push_back([] {
+        acceptance_case c = pause_case("console_reply_runs_command", "a command typed at the console is run");
+        c.input_kind = input::console;
+        c.replies = copy_reply + "\r\n";
+        c.children = {final_program, shell + " /c " + copy_reply};
+        c.files = {{"FLAG1.TXT", marker_ok}, {"SEEN.TXT", std::string("-1 1\r\n")}};
+        return c;
+    }());
+    all.push_back([] {
+        acceptance_case c = pause_case("console_reply_too_long", "an over-long line typed at the console is not run");
+        c.input_kind = input::console;
+        c.replies = copy_reply + std::string(130, ' ') + "x\r\n";
+        c.out = before_pause + reply_too_long + stopped;
+        return c;
+    }());
+    {
+        acceptance_case c = monitor_sets(3);
+        c.name = "console_monitor_3_sets";
+        c.shows = "a monitor run of 3 sets answered at the console";
+        c.input_kind = input::console;
+        all.push_back(c);
+    }
 
     // The command interpreter.
     for (bool unset : {true, false}) {

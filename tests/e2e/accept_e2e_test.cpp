@@ -1,5 +1,6 @@
 // The acceptance kit under Wine: setcontrol-accept.exe runs every case of kit/cases.h against the
-// controller of this build, and must pass them all; it refuses a C:\KVRA it did not make and
+// controller of this build, and must pass them all (those typing at a console run with a Wine
+// console on a pseudo-terminal, and are skipped without one); it refuses a C:\KVRA it did not make and
 // leaves it as it was; a kit stopped in the middle of a case leaves a folder the next run removes;
 // a failed case shows in the report with the bytes expected and seen.
 #include <gtest/gtest.h>
@@ -62,7 +63,10 @@ std::map<std::string, std::string> snapshot_of_kvra() {
 TEST(AcceptanceKit, EveryCasePassesAgainstThisBuild) {
     fs::remove_all(kvra());
     std::vector<sc::kit::acceptance_case> cases = sc::kit::cases();
-    result r = run(kit_run(""));
+    // A Wine console on a pseudo-terminal, for the cases that type their replies.
+    spec s = kit_run("");
+    s.stdin_console({});
+    result r = run(s);
 
     std::string expected;
     for (std::size_t i = 0; i < cases.size(); ++i) expected += progress(i + 1, cases.size(), cases[i].name, "PASS");
@@ -76,6 +80,20 @@ TEST(AcceptanceKit, EveryCasePassesAgainstThisBuild) {
     // scripts/test.sh shows this line from ctest's log.
     std::size_t last = r.out.rfind("\r\n", r.out.size() - 3);
     std::cout << "setcontrol-accept under Wine: " << r.out.substr(last == std::string::npos ? 0 : last + 2);
+}
+
+TEST(AcceptanceKit, WithoutAConsoleTheTypedCasesAreSkippedAndSaidSo) {
+    fs::remove_all(kvra());
+    result r = run(kit_run(" --only console_reply_empty pause_reply_empty"));
+    EXPECT_EQ(r.out, progress(1, 2, "pause_reply_empty", "PASS") + progress(2, 2, "console_reply_empty", "SKIP") +
+                         "1 passed, 0 failed, 1 skipped\r\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0u);
+    std::string text = report();
+    std::size_t skipped = text.find("\r\nSkipped cases\r\n");
+    ASSERT_NE(skipped, std::string::npos) << text;
+    EXPECT_EQ(text.substr(skipped),
+              "\r\nSkipped cases\r\n  console_reply_empty: no console to type into (run the kit in a console window)\r\n");
 }
 
 TEST(AcceptanceKit, RefusesAFolderItDidNotMakeAndLeavesItAsItWas) {
