@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cases.h"
+#include "sandbox_pattern.h"
 #include "tool_io.h"
 
 namespace {
@@ -455,29 +456,29 @@ std::string machine_facts(const std::string& controller) {
 
 // ---- Windows Sandbox -------------------------------------------------------------------------
 
-// The kit's folder read-only and a results folder writable; at logon the kit runs with its
-// report and its output going to the results folder.
+std::string xml_text(const std::string& text) {
+    std::string escaped_text;
+    for (char ch : text) {
+        if (ch == '&') escaped_text += "&amp;";
+        else if (ch == '<') escaped_text += "&lt;";
+        else if (ch == '>') escaped_text += "&gt;";
+        else escaped_text.push_back(ch);
+    }
+    return escaped_text;
+}
+
+// The shipped pattern (kit/setcontrol-accept.wsb) with its two host folders filled in, in order:
+// the kit's folder, mapped read-only, and the results folder, writable, where the kit run at
+// logon writes its report and its output.
 std::string sandbox_config(const std::string& kit_folder, const std::string& results_folder) {
-    return "<Configuration>\r\n"
-           "  <Networking>Disable</Networking>\r\n"
-           "  <VGpu>Disable</VGpu>\r\n"
-           "  <MappedFolders>\r\n"
-           "    <MappedFolder>\r\n"
-           "      <HostFolder>" + kit_folder + "</HostFolder>\r\n"
-           "      <SandboxFolder>C:\\setcontrol-kit</SandboxFolder>\r\n"
-           "      <ReadOnly>true</ReadOnly>\r\n"
-           "    </MappedFolder>\r\n"
-           "    <MappedFolder>\r\n"
-           "      <HostFolder>" + results_folder + "</HostFolder>\r\n"
-           "      <SandboxFolder>C:\\setcontrol-results</SandboxFolder>\r\n"
-           "      <ReadOnly>false</ReadOnly>\r\n"
-           "    </MappedFolder>\r\n"
-           "  </MappedFolders>\r\n"
-           "  <LogonCommand>\r\n"
-           "    <Command>cmd.exe /c cd /d C:\\setcontrol-results &amp;&amp; C:\\setcontrol-kit\\setcontrol-accept.exe "
-           "&gt; setcontrol-accept-output.txt 2&gt;&amp;1</Command>\r\n"
-           "  </LogonCommand>\r\n"
-           "</Configuration>\r\n";
+    std::string text = sandbox_pattern;
+    std::size_t at = 0;
+    for (const std::string& folder : {kit_folder, results_folder}) {
+        std::size_t open = text.find("<HostFolder>", at) + 12, close = text.find("</HostFolder>", open);
+        text.replace(open, close - open, xml_text(folder));
+        at = open;
+    }
+    return text;
 }
 
 std::string own_folder() {
@@ -544,7 +545,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (sandbox) {
-        std::string results = full_path(kit.folder + "\\..\\setcontrol-accept-results");
+        std::string results = full_path("setcontrol-accept-results");
         CreateDirectoryA(results.c_str(), nullptr);
         if (!tool_io::write_whole_file("setcontrol-accept.wsb", sandbox_config(kit.folder, results))) {
             err("setcontrol-accept: cannot write setcontrol-accept.wsb here\r\n");

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,36 @@ TEST(AcceptanceKit, WithoutAConsoleTheTypedCasesAreSkippedAndSaidSo) {
     ASSERT_NE(skipped, std::string::npos) << text;
     EXPECT_EQ(text.substr(skipped),
               "\r\nSkipped cases\r\n  console_reply_empty: no console to type into (run the kit in a console window)\r\n");
+}
+
+TEST(AcceptanceKit, WritesASandboxConfigurationForItsOwnFolder) {
+    fs::remove_all(kvra());
+    fs::remove_all(host_path(report_folder));
+    spec s = kit_run("");
+    s.command_line = "setcontrol-accept.exe --write-sandbox-config";
+    result r = run(s);
+    std::string kit_folder = tool("setcontrol-accept");
+    kit_folder.erase(kit_folder.rfind('\\'));
+    const std::string results = report_folder + "\\setcontrol-accept-results";
+    EXPECT_EQ(r.out, "setcontrol-accept.wsb written: it maps " + kit_folder + " read-only and " + results +
+                         " for the report\r\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0u);
+    EXPECT_TRUE(fs::is_directory(host_path(results)));
+    EXPECT_FALSE(file_exists(kvra()));
+
+    // The shipped pattern with its two host folders filled in.
+    std::string expected = read_file(fs::path(SC_SOURCE_DIR) / "kit" / "setcontrol-accept.wsb");
+    for (const auto& [pattern, folder] : {std::pair<std::string, std::string>{
+                                              "C:\\Users\\operator\\Downloads\\setcontrol\\x64", kit_folder},
+                                          {"C:\\Users\\operator\\Downloads\\setcontrol\\setcontrol-accept-results",
+                                           results}}) {
+        std::string line = "<HostFolder>" + pattern + "</HostFolder>";
+        std::size_t at = expected.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        expected.replace(at, line.size(), "<HostFolder>" + folder + "</HostFolder>");
+    }
+    EXPECT_EQ(read_file(host_path(report_folder + "\\setcontrol-accept.wsb")), expected);
 }
 
 TEST(AcceptanceKit, RefusesAFolderItDidNotMakeAndLeavesItAsItWas) {
