@@ -96,6 +96,7 @@ bool make_kvra() {
 struct kit_files {
     std::string folder;  // where the kit and the stand-ins are
     std::string controller;
+    std::string other_width;  // the stand-ins of the other width, or empty
 };
 
 struct comparison {
@@ -247,6 +248,12 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
         outcome.trouble = what + " (error " + std::to_string(GetLastError()) + ")";
         return outcome;
     };
+    if (c.calculation_other_width && kit.other_width.empty()) {
+        outcome.skipped = true;
+        outcome.trouble = std::string("no stand-ins of the other width beside the kit (the release folder's ") +
+                          (sizeof(void*) == 8 ? "x86" : "x64") + " folder)";
+        return outcome;
+    }
     // Typed replies need a console: the kit run in a console window has one.
     HANDLE console = INVALID_HANDLE_VALUE;
     if (c.input_kind == sc::kit::input::console) {
@@ -267,7 +274,9 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
     if (!make_kvra()) return trouble("cannot make C:\\KVRA");
     if (!copy_in(kit.folder + "\\record_shell.exe", sc::kit::shell) ||
         !copy_in(kit.folder + "\\ravolinex_standin.exe", sc::kit::final_program) ||
-        (c.calculation_present && !copy_in(kit.folder + "\\nuvor_standin.exe", sc::kit::calculation)))
+        (c.calculation_present &&
+         !copy_in((c.calculation_other_width ? kit.other_width : kit.folder) + "\\nuvor_standin.exe",
+                  sc::kit::calculation)))
         return trouble("cannot copy the stand-ins into C:\\KVRA");
     for (int k = 1; k <= 10; ++k) {
         std::string n = std::to_string(k);
@@ -360,8 +369,9 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
     if (running_job) AssignProcessToJobObject(running_job, pi.hProcess);
     ResumeThread(pi.hThread);
     CloseHandle(pi.hThread);
-    // A controller waiting for ever (a pause with nobody to answer) must not hold the kit.
-    bool ended = WaitForSingleObject(pi.hProcess, 120000) == WAIT_OBJECT_0;
+    // A controller waiting for ever (a pause with nobody to answer) must not hold the kit; the
+    // limit is generous, as a 32-bit start under emulation takes minutes.
+    bool ended = WaitForSingleObject(pi.hProcess, 600000) == WAIT_OBJECT_0;
     DWORD status = 0;
     if (!ended) {
         if (running_job) TerminateJobObject(running_job, 1);
@@ -376,21 +386,24 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
     if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
     kvra_is_ours = true;  // whatever the controller made there is the kit's to remove
 
-    // Every child is one of the kit's stand-ins, of the kit's own width.
-    const int width = static_cast<int>(sizeof(void*));
+    // Every child is one of the kit's stand-ins, of the kit's own width but for a calculation
+    // program of the other width.
+    const int own_width = static_cast<int>(sizeof(void*));
     const std::uint8_t flags[3] = {sc::kit::stdin_flags(c.input_kind), 0x81, 0x81};
     const std::int64_t handles[3] = {c.input_kind == sc::kit::input::none ? -1 : reinterpret_cast<INT_PTR>(given[0]),
                                      reinterpret_cast<INT_PTR>(given[1]), reinterpret_cast<INT_PTR>(given[2])};
-    const std::string block = sc::kit::handover_block(flags, handles, width);
-    const std::string block_seen = std::to_string(block.size()) + " " + tool_io::hex(block.data(), block.size());
     children_seen seen = children_logged(log_path);
-    std::vector<std::string> types_expected(c.children.size(), sc::kit::std_types(c.input_kind)),
-        blocks_expected(c.children.size(), block_seen);
+    std::vector<std::string> types_expected(c.children.size(), sc::kit::std_types(c.input_kind)), blocks_expected;
+    for (const std::string& child : c.children) {
+        bool other = c.calculation_other_width && child.rfind(sc::kit::calculation, 0) == 0;
+        std::string block = sc::kit::handover_block(flags, handles, other ? (own_width == 8 ? 4 : 8) : own_width);
+        blocks_expected.push_back(std::to_string(block.size()) + " " + tool_io::hex(block.data(), block.size()));
+    }
 
     std::vector<comparison> all = {
         {"standard output", c.out, file_or_absent(stdout_path)},
         {"standard error", c.err, file_or_absent(stderr_path)},
-        {"exit status", std::to_string(c.status), ended ? std::to_string(status) : "(still running after 120 s)"},
+        {"exit status", std::to_string(c.status), ended ? std::to_string(status) : "(still running after 600 s)"},
         {"children's command lines", joined(c.children), joined(seen.command_lines)},
         {"children's standard handle types", joined(types_expected), joined(seen.types)},
         {"children's hand-over blocks", joined(blocks_expected), joined(seen.blocks)},
@@ -505,6 +518,9 @@ int main(int argc, char** argv) {
     kit_files kit;
     kit.folder = own_folder();
     kit.controller = kit.folder + "\\setcontrol.exe";
+    // The release folder holds x64\ and x86\, each with its own stand-ins.
+    std::string other = full_path(kit.folder + (sizeof(void*) == 8 ? "\\..\\x86" : "\\..\\x64"));
+    if (exists(other + "\\nuvor_standin.exe")) kit.other_width = other;
     std::vector<std::string> only;
     std::string report_dir = ".";
     bool list = false, sandbox = false;

@@ -58,6 +58,9 @@ struct acceptance_case {
     std::string replies;
     std::vector<env_setting> env;  // after COMSPEC is set to the recording interpreter
     bool calculation_present = true;
+    // NUVOR.EXE is the stand-in of the other width (32-bit beside a 64-bit kit, and the reverse),
+    // from the release folder's other program folder (x86\ beside x64\).
+    bool calculation_other_width = false;
     arrangement arrange = arrangement::none;
     std::string current_directory = "C:\\";
     std::optional<std::string> command_line;  // default: "C:\KVRA\setcontrol.exe"
@@ -139,7 +142,7 @@ inline const std::string marker_ok = " OK\r\n";
 inline std::string calculation_out(int k) { return nuvor_out(std::min(k, 10), k == 1); }
 
 inline std::string quiet_out(int sets) {
-    std::string out;
+    std::string out = sets == 0 ? nuvor_no_input : "";
     for (int k = 1; k <= sets; ++k) out += calculation_out(k);
     return out + ravolinex_out(std::max(0, std::min(sets, 10))) + stop_line;
 }
@@ -158,41 +161,50 @@ inline std::string blank_replies(int n) {
     return r;
 }
 
-inline acceptance_case quiet_sets(int sets) {
+// A run of `sets` sets with every staged input in place: in monitor mode an empty reply at each
+// pause.
+inline acceptance_case sets_case(int sets, bool monitor) {
     acceptance_case c;
-    c.name = "quiet_" + std::to_string(sets) + "_sets";
-    c.shows = "a quiet run of " + std::to_string(sets) + " sets: the children in order, saved outputs, marker";
-    c.control = std::to_string(sets) + " 0\r\n";
-    c.out = sets == 0 ? nuvor_no_input + ravolinex_out(0) + stop_line : quiet_out(sets);
+    std::string n = std::to_string(sets);
+    c.name = (monitor ? "monitor_" : "quiet_") + n + "_sets";
+    std::string of_sets = n + (sets == 1 ? " set" : " sets");
+    c.shows = monitor ? "a monitor run of " + of_sets + ": progress records and a pause after each"
+                      : "a quiet run of " + of_sets + ": the children in order, saved outputs, marker";
+    c.control = n + (monitor ? " 1\r\n" : " 0\r\n");
+    if (monitor) c.replies = blank_replies(sets + 1);
+    c.out = monitor ? monitor_out(sets) : quiet_out(sets);
     c.children = children_of_sets(sets);
     c.files = files_after(std::min(sets, 10), marker_ok);
     return c;
 }
-inline acceptance_case monitor_sets(int sets) {
-    acceptance_case c;
-    c.name = "monitor_" + std::to_string(sets) + "_sets";
-    c.shows = "a monitor run of " + std::to_string(sets) + " sets: progress records and a pause after each";
-    c.control = std::to_string(sets) + " 1\r\n";
-    c.replies = blank_replies(sets + 1);
-    c.out = monitor_out(sets);
-    c.children = children_of_sets(sets);
-    c.files = files_after(std::min(sets, 10), marker_ok);
-    return c;
-}
+inline acceptance_case quiet_sets(int sets) { return sets_case(sets, false); }
+inline acceptance_case monitor_sets(int sets) { return sets_case(sets, true); }
 
 // A run with no sets in monitor mode: its one pause is the end-of-run pause.
 inline const std::string before_pause = ravolinex_out(0) + run_end + crlf + prompt;
 inline const std::string stopped = crlf + stop_line + crlf;
 inline const std::string copy_reply = "copy c:\\KVRA\\CONTROL.TXT c:\\KVRA\\SEEN.TXT";
-inline acceptance_case pause_case(std::string name, std::string shows) {
+enum class reply_outcome {
+    goes_on,    // the run goes on, nothing is run
+    runs_copy,  // copy_reply is run through COMSPEC, then the run goes on
+    too_long,   // refused with its line, not run
+};
+inline acceptance_case pause_case(std::string name, std::string shows, input kind = input::bytes,
+                                  std::string replies = "", reply_outcome outcome = reply_outcome::goes_on) {
     acceptance_case c;
     c.name = std::move(name);
     c.shows = std::move(shows);
     c.control = "-1 1\r\n";
     c.current_directory = "C:\\KVRA";
-    c.out = before_pause + stopped;
+    c.input_kind = kind;
+    c.replies = std::move(replies);
+    c.out = before_pause + (outcome == reply_outcome::too_long ? reply_too_long : "") + stopped;
     c.children = {final_program};
     c.files = {{"FLAG1.TXT", marker_ok}, {"SEEN.TXT", std::nullopt}};
+    if (outcome == reply_outcome::runs_copy) {
+        c.children.push_back(shell + " /c " + copy_reply);
+        c.files[1].bytes = "-1 1\r\n";
+    }
     return c;
 }
 inline const std::string control_report_name = "C:\\KVRA\\CONTROL.TXT";
@@ -247,72 +259,65 @@ inline std::vector<acceptance_case> cases() {
         c.out = ravolinex_out(0) + stop_line;
         all.push_back(c);
     }
+    // Control files the run cannot read: the report names the statement and the file, status 1,
+    // no marker. A missing file is made empty by its open, and then its end is reached.
     struct control_error {
         const char* name;
         const char* shows;
         const char* control;
+        arrangement arrange;
+        const char* statement;
         int number;
     };
     for (const control_error& e : {
-             control_error{"control_invalid_character", "a letter where the set count belongs", "x 0\r\n", 6101},
+             control_error{"control_invalid_character", "a letter where the set count belongs", "x 0\r\n",
+                           arrangement::none, ": READ(", 6101},
              control_error{"control_number_too_large", "a set count past the integer range", "99999999999 0\r\n",
-                           6100},
-             control_error{"control_empty", "an empty control file ends at its end", "", 6501},
+                           arrangement::none, ": READ(", 6100},
+             control_error{"control_empty", "an empty control file ends at its end", "", arrangement::none, ": READ(",
+                           6501},
+             control_error{"control_file_missing", "no control file: made empty by its open, then its end", "",
+                           arrangement::remove_control, ": READ(", 6501},
+             control_error{"control_folder_missing", "no C:\\KVRA at all, and nothing is made", "",
+                           arrangement::remove_folder, ": OPEN(", 6416},
          }) {
         acceptance_case c;
         c.name = e.name;
         c.shows = std::string(e.shows) + ": report F" + std::to_string(e.number) + ", status 1";
         c.control = e.control;
-        c.err = statement_report(e.number, ": READ(", control_report_name);
+        c.arrange = e.arrange;
+        c.err = statement_report(e.number, e.statement, control_report_name);
         c.status = 1;
-        c.files = {{"CONTROL.TXT", std::string(e.control)}, {"FLAG1.TXT", std::nullopt}};
-        all.push_back(c);
-    }
-    {
-        acceptance_case c;
-        c.name = "control_file_missing";
-        c.shows = "a missing control file is made empty by its open, then its end is reached: F6501";
-        c.arrange = arrangement::remove_control;
-        c.err = statement_report(6501, ": READ(", control_report_name);
-        c.status = 1;
-        c.files = {{"CONTROL.TXT", std::string()}, {"FLAG1.TXT", std::nullopt}};
-        all.push_back(c);
-    }
-    {
-        acceptance_case c;
-        c.name = "control_folder_missing";
-        c.shows = "no C:\\KVRA at all: F6416, and nothing is made";
-        c.arrange = arrangement::remove_folder;
-        c.err = statement_report(6416, ": OPEN(", control_report_name);
-        c.status = 1;
-        c.folder_left = false;
+        c.folder_left = e.arrange != arrangement::remove_folder;
+        if (c.folder_left) c.files = {{"CONTROL.TXT", std::string(e.control)}, {"FLAG1.TXT", std::nullopt}};
         all.push_back(c);
     }
 
-    // ABNORMAL END: the calculation program is missing.
-    {
-        acceptance_case c = quiet_sets(2);
-        c.name = "abnormal_end_quiet";
-        c.shows = "no NUVOR.EXE in a quiet run: ABNORMAL END and a pause in every set";
+    // ABNORMAL END: the calculation program is missing, so each set's saving copy finds no
+    // DaridOut.txt either.
+    for (bool monitor : {false, true}) {
+        int sets = monitor ? 1 : 2;
+        acceptance_case c = monitor ? monitor_sets(sets) : quiet_sets(sets);
+        c.name = monitor ? "abnormal_end_monitor" : "abnormal_end_quiet";
+        c.shows = monitor ? "no NUVOR.EXE in a monitor run: ABNORMAL END between the set's records"
+                          : "no NUVOR.EXE in a quiet run: ABNORMAL END and a pause in every set";
         c.calculation_present = false;
-        c.replies = blank_replies(2);
-        c.err = "SHELL: copy failed, error 2\r\nSHELL: copy failed, error 2\r\n";  // no DaridOut.txt to save
-        c.out = abnormal + crlf + prompt + crlf + abnormal + crlf + prompt + ravolinex_out(0) + crlf + stop_line + crlf;
-        c.children = children_of_sets(2, false);
+        c.replies = blank_replies(monitor ? 3 : 2);
+        c.err.clear();
+        for (int k = 1; k <= sets; ++k) c.err += "SHELL: copy failed, error 2\r\n";
+        c.out = monitor ? start_record(1) + crlf + abnormal + crlf + prompt + crlf + end_record(1) + crlf + prompt +
+                              ravolinex_out(0) + crlf + run_end + crlf + prompt + crlf + stop_line + crlf
+                        : abnormal + crlf + prompt + crlf + abnormal + crlf + prompt + ravolinex_out(0) + crlf +
+                              stop_line + crlf;
+        c.children = children_of_sets(sets, false);
         c.files = files_after(0, marker_ok);
         all.push_back(c);
     }
     {
-        acceptance_case c = monitor_sets(1);
-        c.name = "abnormal_end_monitor";
-        c.shows = "no NUVOR.EXE in a monitor run: ABNORMAL END between the set's records";
-        c.calculation_present = false;
-        c.replies = blank_replies(3);
-        c.err = "SHELL: copy failed, error 2\r\n";
-        c.out = start_record(1) + crlf + abnormal + crlf + prompt + crlf + end_record(1) + crlf + prompt +
-                ravolinex_out(0) + crlf + run_end + crlf + prompt + crlf + stop_line + crlf;
-        c.children = children_of_sets(1, false);
-        c.files = files_after(0, marker_ok);
+        acceptance_case c = quiet_sets(1);
+        c.name = "calculation_other_width";
+        c.shows = "a calculation program of the other width gets the hand-over block at its own width";
+        c.calculation_other_width = true;
         all.push_back(c);
     }
 
@@ -329,37 +334,38 @@ inline std::vector<acceptance_case> cases() {
         all.push_back(c);
     }
 
-    // Pause replies from redirected input.
-    all.push_back([] {
-        acceptance_case c = pause_case("pause_reply_empty", "an empty reply goes on");
-        c.replies = "\r\n";
-        return c;
-    }());
-    all.push_back([] {
-        acceptance_case c = pause_case("pause_reply_runs_command", "a reply is run through COMSPEC, then the run goes on");
-        c.replies = copy_reply + "\r\n";
-        c.children = {final_program, shell + " /c " + copy_reply};
-        c.files = {{"FLAG1.TXT", marker_ok}, {"SEEN.TXT", std::string("-1 1\r\n")}};
-        return c;
-    }());
-    all.push_back([] {
-        acceptance_case c = pause_case("pause_reply_trailing_blanks", "a reply's trailing blanks are cut before it runs");
-        c.replies = copy_reply + "    \r\n";
-        c.children = {final_program, shell + " /c " + copy_reply};
-        c.files = {{"FLAG1.TXT", marker_ok}, {"SEEN.TXT", std::string("-1 1\r\n")}};
-        return c;
-    }());
-    all.push_back([] {
-        acceptance_case c = pause_case("pause_reply_one_character", "a reply of one character and blanks is not run");
-        c.replies = "x   \r\n";
-        return c;
-    }());
-    all.push_back([] {
-        acceptance_case c = pause_case("pause_reply_too_long", "an over-long reply is refused with its line and not run");
-        c.replies = copy_reply + std::string(130, ' ') + "x\r\n";
-        c.out = before_pause + reply_too_long + stopped;
-        return c;
-    }());
+    // Pause replies, from a file and typed at a console (key events in the kit's own console
+    // input, which the controller has as its standard input), and unattended runs.
+    struct pause_reply {
+        const char* name;
+        const char* shows;
+        input kind;
+        std::string replies;
+        reply_outcome outcome;
+    };
+    const std::string long_reply = copy_reply + std::string(130, ' ') + "x\r\n";
+    for (const pause_reply& p : {
+             pause_reply{"pause_reply_empty", "an empty reply goes on", input::bytes, "\r\n", reply_outcome::goes_on},
+             {"pause_reply_runs_command", "a reply is run through COMSPEC, then the run goes on", input::bytes,
+              copy_reply + "\r\n", reply_outcome::runs_copy},
+             {"pause_reply_trailing_blanks", "a reply's trailing blanks are cut before it runs", input::bytes,
+              copy_reply + "    \r\n", reply_outcome::runs_copy},
+             {"pause_reply_one_character", "a reply of one character and blanks is not run", input::bytes, "x   \r\n",
+              reply_outcome::goes_on},
+             {"pause_reply_too_long", "an over-long reply is refused with its line and not run", input::bytes,
+              long_reply, reply_outcome::too_long},
+             {"console_reply_empty", "an empty line typed at the console goes on", input::console, "\r\n",
+              reply_outcome::goes_on},
+             {"console_reply_runs_command", "a command typed at the console is run", input::console,
+              copy_reply + "\r\n", reply_outcome::runs_copy},
+             {"console_reply_too_long", "an over-long line typed at the console is not run", input::console, long_reply,
+              reply_outcome::too_long},
+             {"unattended_input_nul", "standard input NUL: every pause goes on at once", input::nul, "",
+              reply_outcome::goes_on},
+             {"unattended_no_input", "no standard input at all: every pause goes on at once", input::none, "",
+              reply_outcome::goes_on},
+         })
+        all.push_back(pause_case(p.name, p.shows, p.kind, p.replies, p.outcome));
     all.push_back([] {
         acceptance_case c = pause_case("pause_input_ends", "input that ends at a pause: F6501, no marker");
         c.out = before_pause + crlf;
@@ -369,41 +375,6 @@ inline std::vector<acceptance_case> cases() {
         return c;
     }());
 
-    // Unattended runs.
-    all.push_back([] {
-        acceptance_case c = pause_case("unattended_input_nul", "standard input NUL: every pause goes on at once");
-        c.input_kind = input::nul;
-        return c;
-    }());
-    all.push_back([] {
-        acceptance_case c = pause_case("unattended_no_input", "no standard input at all: every pause goes on at once");
-        c.input_kind = input::none;
-        return c;
-    }());
-
-    // Replies typed at a console: key events in the kit's own console input, which the controller
-    // has as its standard input; lines come back from a console read with CR LF.
-    all.push_back([] {
-        acceptance_case c = pause_case("console_reply_empty", "an empty line typed at the console goes on");
-        c.input_kind = input::console;
-        c.replies = "\r\n";
-        return c;
-    }());
-    all.push_back([] {
-        acceptance_case c = pause_case("console_reply_runs_command", "a command typed at the console is run");
-        c.input_kind = input::console;
-        c.replies = copy_reply + "\r\n";
-        c.children = {final_program, shell + " /c " + copy_reply};
-        c.files = {{"FLAG1.TXT", marker_ok}, {"SEEN.TXT", std::string("-1 1\r\n")}};
-        return c;
-    }());
-    all.push_back([] {
-        acceptance_case c = pause_case("console_reply_too_long", "an over-long line typed at the console is not run");
-        c.input_kind = input::console;
-        c.replies = copy_reply + std::string(130, ' ') + "x\r\n";
-        c.out = before_pause + reply_too_long + stopped;
-        return c;
-    }());
     {
         acceptance_case c = monitor_sets(3);
         c.name = "console_monitor_3_sets";

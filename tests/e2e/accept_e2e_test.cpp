@@ -61,18 +61,42 @@ std::map<std::string, std::string> snapshot_of_kvra() {
     return files;
 }
 
+// The release's layout in C:\SC-KIT: x64\ with the controller, the kit and its stand-ins of this
+// build, x86\ with the 32-bit stand-ins when 32-bit programs can run here. Returns whether they can.
+bool lay_out_release_folder() {
+    fs::path top = host_path("C:\\SC-KIT");
+    fs::remove_all(top);
+    const char* const programs[] = {"setcontrol-accept", "nuvor_standin", "ravolinex_standin", "record_shell"};
+    fs::create_directories(top / "x64");
+    fs::copy_file(host_path(setcontrol()), top / "x64" / "setcontrol.exe");
+    for (const char* p : programs) fs::copy_file(host_path(tool(p)), top / "x64" / (std::string(p) + ".exe"));
+    if (i686_unavailable()) return false;
+    fs::create_directories(top / "x86");
+    for (const char* p : programs)
+        fs::copy_file(host_path(tool(p, build::win32)), top / "x86" / (std::string(p) + ".exe"));
+    return true;
+}
+
 TEST(AcceptanceKit, EveryCasePassesAgainstThisBuild) {
     fs::remove_all(kvra());
+    bool other_width = lay_out_release_folder();
     std::vector<sc::kit::acceptance_case> cases = sc::kit::cases();
-    // A Wine console on a pseudo-terminal, for the cases that type their replies.
+    // The kit as an operator runs it: from the release folder, on the controller beside it, in a
+    // console (a Wine console on a pseudo-terminal) for the cases that type their replies.
     spec s = kit_run("");
+    s.program = "C:\\SC-KIT\\x64\\setcontrol-accept.exe";
+    s.command_line = s.program;
     s.stdin_console({});
     result r = run(s);
 
     std::string expected;
-    for (std::size_t i = 0; i < cases.size(); ++i) expected += progress(i + 1, cases.size(), cases[i].name, "PASS");
-    std::string closing = std::to_string(cases.size()) + " passed, 0 failed, 0 skipped\r\n";
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        expected += progress(i + 1, cases.size(), cases[i].name,
+                             cases[i].calculation_other_width && !other_width ? "SKIP" : "PASS");
+    std::string closing = std::to_string(cases.size() - (other_width ? 0 : 1)) + " passed, 0 failed, " +
+                          (other_width ? "0" : "1") + " skipped\r\n";
     expected += closing;
+    if (!other_width) std::cout << "32-bit programs cannot run here: " << *i686_unavailable() << "\n";
     EXPECT_EQ(r.out, expected) << report();
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_code, 0u);
@@ -80,7 +104,8 @@ TEST(AcceptanceKit, EveryCasePassesAgainstThisBuild) {
     EXPECT_EQ(kit_temp_folders(), std::vector<std::string>{});
     // scripts/test.sh shows this line from ctest's log.
     std::size_t last = r.out.rfind("\r\n", r.out.size() - 3);
-    std::cout << "setcontrol-accept under Wine: " << r.out.substr(last == std::string::npos ? 0 : last + 2);
+    std::string line = r.out.substr(last == std::string::npos ? 0 : last + 2);
+    std::cout << "setcontrol-accept under Wine: " << line.substr(0, line.find('\r')) << "\n";
 }
 
 TEST(AcceptanceKit, WithoutAConsoleTheTypedCasesAreSkippedAndSaidSo) {
@@ -178,7 +203,7 @@ TEST(AcceptanceKit, AFailedCaseIsReportedWithTheBytesExpectedAndSeen) {
     ASSERT_NE(failed, std::string::npos) << text;
     EXPECT_EQ(text.substr(failed),
               "\r\nFailed cases\r\n"
-              "\r\nCase control_folder_missing: no C:\\KVRA at all: F6416, and nothing is made\r\n"
+              "\r\nCase control_folder_missing: no C:\\KVRA at all, and nothing is made: report F6416, status 1\r\n"
               "  standard error: first difference at offset 0\r\n"
               "    expected: \\r\\nrun-time error F6416: OPEN(C:\\\\KVRA\\\\CONTROL.TXT)\\r\\n- file or folder not found\\r\\n\r\n"
               "    actual:   \r\n"
