@@ -34,10 +34,29 @@ const std::string made_by_kit_text =
     "If it is still here, that kit was stopped; its next run removes the folder.\r\n";
 const char* const report_name = "setcontrol-accept-report.txt";
 
-// What the console control handler needs to end a run cleanly.
+// What the console control handler needs to end a run cleanly. The kit holds kit_lock whenever
+// it changes files or these values, so the handler (on a thread of its own) cleans up only while
+// the kit waits for the controller or between cases, and the kit does nothing after it.
 HANDLE running_job = nullptr;
 bool kvra_is_ours = false;
 std::string temp_folder;
+CRITICAL_SECTION kit_lock;
+
+struct holding_kit_lock {
+    bool held = true;
+    holding_kit_lock() { EnterCriticalSection(&kit_lock); }
+    ~holding_kit_lock() {
+        if (held) LeaveCriticalSection(&kit_lock);
+    }
+    void release() {
+        LeaveCriticalSection(&kit_lock);
+        held = false;
+    }
+    void take() {
+        EnterCriticalSection(&kit_lock);
+        held = true;
+    }
+};
 
 void out(const std::string& text) { tool_io::write_all(GetStdHandle(STD_OUTPUT_HANDLE), text); }
 void err(const std::string& text) { tool_io::write_all(GetStdHandle(STD_ERROR_HANDLE), text); }
@@ -73,6 +92,7 @@ void clean_up() {
 }
 
 BOOL WINAPI on_console_event(DWORD) {
+    EnterCriticalSection(&kit_lock);  // never left: the process ends here
     clean_up();
     ExitProcess(1);
 }
@@ -243,6 +263,7 @@ struct case_outcome {
 };
 
 case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std::string& work) {
+    holding_kit_lock lock;
     case_outcome outcome;
     auto trouble = [&](const std::string& what) {
         outcome.trouble = what + " (error " + std::to_string(GetLastError()) + ")";
@@ -371,7 +392,9 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
     CloseHandle(pi.hThread);
     // A controller waiting for ever (a pause with nobody to answer) must not hold the kit; the
     // limit is generous, as a 32-bit start under emulation takes minutes.
+    lock.release();
     bool ended = WaitForSingleObject(pi.hProcess, 600000) == WAIT_OBJECT_0;
+    lock.take();
     DWORD status = 0;
     if (!ended) {
         if (running_job) TerminateJobObject(running_job, 1);
@@ -619,6 +642,7 @@ int main(int argc, char** argv) {
         FindClose(search);
     }
     temp_folder = std::string(temp) + "setcontrol-accept-" + std::to_string(GetCurrentProcessId());
+    InitializeCriticalSection(&kit_lock);
     SetConsoleCtrlHandler(on_console_event, TRUE);
     if (!CreateDirectoryA(temp_folder.c_str(), nullptr)) {
         temp_folder.clear();
@@ -656,8 +680,12 @@ int main(int argc, char** argv) {
             failures += "  " + d.what + ": first difference at offset " + first_difference(d.expected, d.actual) +
                         "\r\n    expected: " + escaped(d.expected) + "\r\n    actual:   " + escaped(d.actual) + "\r\n";
     }
-    clean_up();
-    kvra_is_ours = false;
+    {
+        holding_kit_lock lock;
+        clean_up();
+        kvra_is_ours = false;
+        temp_folder.clear();
+    }
 
     std::string closing = std::to_string(passed) + " passed, " + std::to_string(failed) + " failed, " +
                           std::to_string(skipped) + " skipped\r\n";
