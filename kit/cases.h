@@ -334,6 +334,14 @@ inline std::vector<acceptance_case> cases() {
         all.push_back(c);
     }
 
+    {
+        acceptance_case c = quiet_sets(1);
+        c.name = "final_status_ignored";
+        c.shows = "the final program ends with 65535: the run ends as usual";
+        c.env = {{"RAVOLINEX_EXIT", std::string("65535")}};
+        all.push_back(c);
+    }
+
     // Pause replies, from a file and typed at a console (key events in the kit's own console
     // input, which the controller has as its standard input), and unattended runs.
     struct pause_reply {
