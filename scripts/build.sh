@@ -6,8 +6,9 @@
 #                               emulation), and the native logic with its tests
 #   scripts/build.sh --demo     only what the demo runs: the x86_64 product and the two stand-in
 #                               programs (no tests, no i686 build)
-#   scripts/build.sh --release  only the product, for both Windows builds, in build/release-x64
-#                               and build/release-x86 (scripts/release.sh packs them)
+#   scripts/build.sh --release  only the product and the acceptance kit with its stand-ins, for
+#                               both Windows builds, in build/release-x64 and build/release-x86
+#                               (scripts/release.sh packs them)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-all}
@@ -41,7 +42,7 @@ all)
   build win64 "setcontrol nuvor_standin ravolinex_standin" "${x64[@]}"
   ;;
 --release)
-  build release-x64 setcontrol "${x64[@]}"
-  build release-x86 setcontrol "${x86[@]}"
+  build release-x64 "setcontrol setcontrol-accept" "${x64[@]}"
+  build release-x86 "setcontrol setcontrol-accept" "${x86[@]}"
   ;;
 esac

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the deliverable: both Windows builds of setcontrol.exe in Release (build/release-x64,
 # build/release-x86), checks them (stripped, version resource, manifest), and packs
-# dist/setcontrol-VERSION.zip with x64/setcontrol.exe, x86/setcontrol.exe, the operators' guide,
-# the changelog, the scheduler examples (examples/) and SHA256SUMS, and writes the zip's own
-# checksum beside it (dist/setcontrol-VERSION.zip.sha256). The zip is the same, byte for byte,
+# dist/setcontrol-VERSION.zip with x64/setcontrol.exe, x86/setcontrol.exe, the acceptance kit
+# beside each (setcontrol-accept.exe and its stand-ins) with its Windows Sandbox pattern, the
+# operators' guide, the changelog, the scheduler examples (examples/) and SHA256SUMS, and writes
+# the zip's own checksum beside it (dist/setcontrol-VERSION.zip.sha256). The zip is the same, byte for byte,
 # for every run on one commit. Its path is the last line of the output.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,12 +24,6 @@ fi
 
 zip=$top/dist/setcontrol-$version.zip
 mkdir -p "$top/dist"
-/usr/bin/python3 "$top/scripts/release_zip.py" "$zip" \
-  x64/setcontrol.exe="$top/build/release-x64/bin/setcontrol.exe" \
-  x86/setcontrol.exe="$top/build/release-x86/bin/setcontrol.exe" \
-  operators.md="$top/docs/operators.md" \
-  CHANGELOG.md="$top/CHANGELOG.md" \
-  examples/run-setcontrol.cmd="$top/examples/run-setcontrol.cmd" \
-  examples/setcontrol-task.xml="$top/examples/setcontrol-task.xml" \
-  examples/setcontrol.sub="$top/examples/setcontrol.sub"
+# Its entries: scripts/release_zip.py release_entries.
+/usr/bin/python3 "$top/scripts/release_zip.py" --release "$top" "$zip"
 echo "$zip"

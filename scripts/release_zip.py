@@ -2,6 +2,7 @@
 """Writes a release zip that depends only on the files' contents.
 
 usage: release_zip.py ZIP NAME=FILE ...
+       release_zip.py --release SOURCE_DIR ZIP   (the release's entries, release_entries below)
 
 The zip holds each FILE under NAME, plus SHA256SUMS (sha256sum's format) listing them all.
 Entries are sorted by name and carry a fixed date and fixed permissions; all are deflated at
@@ -24,7 +25,28 @@ def entry(name, executable):
     return info
 
 
+# The acceptance kit and the stand-ins it lays out, beside the controller of each width.
+KIT_PROGRAMS = ["setcontrol-accept", "nuvor_standin", "ravolinex_standin", "record_shell"]
+
+
+def release_entries(top):
+    """[(name in the zip, file)] of the release, from the source tree and its release builds."""
+    entries = []
+    for width in ("x64", "x86"):
+        for program in ["setcontrol", *KIT_PROGRAMS]:
+            entries.append((f"{width}/{program}.exe", os.path.join(top, "build", f"release-{width}", "bin", f"{program}.exe")))
+    entries.append(("setcontrol-accept.wsb", os.path.join(top, "kit", "setcontrol-accept.wsb")))
+    entries.append(("operators.md", os.path.join(top, "docs", "operators.md")))
+    entries.append(("CHANGELOG.md", os.path.join(top, "CHANGELOG.md")))
+    for name in sorted(os.listdir(os.path.join(top, "examples"))):
+        entries.append((f"examples/{name}", os.path.join(top, "examples", name)))
+    return entries
+
+
 def main(argv):
+    if len(argv) == 4 and argv[1] == "--release":
+        items = [f"{name}={path}" for name, path in release_entries(argv[2])]
+        argv = [argv[0], argv[3], *items]
     if len(argv) < 3:
         print(__doc__, file=sys.stderr)
         return 2

@@ -14,7 +14,11 @@ if [ $# -gt 0 ]; then
   exec ctest --output-on-failure -j "$jobs" "$@"
 fi
 # The fault sweeps first, so that their figures can be shown: one line per sweep, from the log
-# of that run. Then everything else, ending with the summary.
+# of that run; then the acceptance kit's tests, whose whole run of the x64 kit against the x64
+# controller under Wine (typed replies on a pseudo-terminal) shows the kit's closing line. Then
+# everything else, ending with the summary.
 ctest --output-on-failure -j "$jobs" -L faults
 grep -h '^fault sweep ' Testing/Temporary/LastTest.log
-ctest --output-on-failure -j "$jobs" -LE faults
+ctest --output-on-failure -j "$jobs" -R '^AcceptanceKit\.'
+grep -h '^setcontrol-accept under Wine: ' Testing/Temporary/LastTest.log
+ctest --output-on-failure -j "$jobs" -LE faults -E '^AcceptanceKit\.'

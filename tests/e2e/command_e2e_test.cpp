@@ -26,7 +26,7 @@ protected:
     // A driver run: COMSPEC and PATH as given (nullopt: unset).
     static result drive(const std::string& task, std::optional<std::string> comspec,
                         std::optional<std::string> path = std::nullopt, std::vector<held_file> hold = {}) {
-        spec s;
+        run_request s;
         s.program = tool("process_driver");
         s.command_line = "process_driver " + task;
         if (comspec)

@@ -153,11 +153,11 @@ void drain(int master, int ms) {
 
 enum class attempt_end { done, retry };
 
-attempt_end run_once(const spec& s, result& r, bool last_attempt) {
+attempt_end run_once(const run_request& s, result& r, bool last_attempt) {
     require_prefix();
     fs::path launcher = bin_dir() / "launcher.exe";
     if (!fs::exists(launcher)) throw harness_error("not built: " + launcher.string());
-    if (s.program.empty()) throw harness_error("spec.program is empty");
+    if (s.program.empty()) throw harness_error("run_request.program is empty");
 
     fs::path dir = run_dir();
     fs::remove_all(dir);
@@ -431,35 +431,35 @@ std::string install_tool(std::string_view name, std::string_view windows_path, b
 
 // ---- Running --------------------------------------------------------------------------------
 
-spec& spec::set(std::string name, std::string value) {
+run_request& run_request::set(std::string name, std::string value) {
     env.push_back({std::move(name), std::move(value)});
     return *this;
 }
-spec& spec::unset(std::string name) {
+run_request& run_request::unset(std::string name) {
     env.push_back({std::move(name), std::nullopt});
     return *this;
 }
-spec& spec::stdin_bytes(std::string bytes) {
+run_request& run_request::stdin_bytes(std::string bytes) {
     input_mode = input_kind::bytes;
     input = std::move(bytes);
     return *this;
 }
-spec& spec::stdin_closed() {
+run_request& run_request::stdin_closed() {
     input_mode = input_kind::closed;
     return *this;
 }
-spec& spec::stdin_console(std::vector<std::string> lines, bool hang_up_after) {
+run_request& run_request::stdin_console(std::vector<std::string> lines, bool hang_up_after) {
     input_mode = input_kind::console;
     console_lines = std::move(lines);
     hang_up = hang_up_after;
     return *this;
 }
-spec& spec::hold_file(std::string windows_path, share sharing) {
+run_request& run_request::hold_file(std::string windows_path, share sharing) {
     hold.push_back({std::move(windows_path), sharing});
     return *this;
 }
 
-result run(const spec& s) {
+result run(const run_request& s) {
     result r;
     if (run_once(s, r, false) == attempt_end::done) return r;
     std::cerr << "sc::e2e: starting " << s.program
@@ -470,7 +470,7 @@ result run(const spec& s) {
 }
 
 result run(std::string program, std::optional<std::string> command_line) {
-    spec s;
+    run_request s;
     s.program = std::move(program);
     s.command_line = std::move(command_line);
     return run(s);

@@ -6,7 +6,7 @@
 //
 //     sc::e2e::clear_kvra();
 //     sc::e2e::write_kvra("IN.DAT", "abc\r\n");
-//     sc::e2e::spec s;
+//     sc::e2e::run_request s;
 //     s.program = sc::e2e::setcontrol();
 //     s.command_line = s.program + " /X";
 //     s.set("COMSPEC", sc::e2e::install_tool("record_shell", "C:\\KVRA\\SHELL.EXE"));
@@ -29,11 +29,11 @@
 // The program's environment starts from Wine's, as the launcher sees it: Wine's own variables
 // (PATH=C:\windows\system32;C:\windows;..., COMSPEC=C:\windows\system32\cmd.exe, TEMP,
 // USERPROFILE, SystemRoot, ...) plus the harness's fixed Linux ones (WINEPREFIX, WINEDEBUG,
-// LANG=C.UTF-8, ...). spec::env changes apply in order; names match without regard to case; a
+// LANG=C.UTF-8, ...). run_request::env changes apply in order; names match without regard to case; a
 // changed variable keeps its place, a new one goes at the end.
 //
 // Errors of the harness itself (no prefix, launcher missing, the program could not be started,
-// a time-out when spec::timeout_is_error) are thrown as sc::e2e::harness_error, which GoogleTest
+// a time-out when run_request::timeout_is_error) are thrown as sc::e2e::harness_error, which GoogleTest
 // reports as a failure of the test.
 #pragma once
 
@@ -120,12 +120,12 @@ struct held_file {
 };
 
 enum class input_kind {
-    bytes,    // standard input is a file holding spec::input (FILE_TYPE_DISK); empty by default
+    bytes,    // standard input is a file holding run_request::input (FILE_TYPE_DISK); empty by default
     closed,   // no standard input: the child's STD_INPUT_HANDLE is NULL
     console,  // a Wine console on a pseudo-terminal (FILE_TYPE_CHAR), lines typed ahead
 };
 
-struct spec {
+struct run_request {
     std::string program;                      // Windows path of the program to start
     std::optional<std::string> command_line;  // whole command line; default: program
     std::vector<env_change> env;              // applied in order to Wine's environment
@@ -149,27 +149,27 @@ struct spec {
     bool timeout_is_error = true;              // throw harness_error on time-out; else see result
 
     // Conveniences; each returns *this.
-    spec& set(std::string name, std::string value);
-    spec& unset(std::string name);
-    spec& stdin_bytes(std::string bytes);
-    spec& stdin_closed();
-    spec& stdin_console(std::vector<std::string> lines, bool hang_up_after = false);
-    spec& hold_file(std::string windows_path, share sharing);
+    run_request& set(std::string name, std::string value);
+    run_request& unset(std::string name);
+    run_request& stdin_bytes(std::string bytes);
+    run_request& stdin_closed();
+    run_request& stdin_console(std::vector<std::string> lines, bool hang_up_after = false);
+    run_request& hold_file(std::string windows_path, share sharing);
 };
 
 struct result {
     std::string out, err;          // exact bytes the program wrote to standard output and error
     std::uint32_t exit_code = 0;   // full GetExitCodeProcess value
-    bool timed_out = false;        // only when !spec::timeout_is_error
+    bool timed_out = false;        // only when !run_request::timeout_is_error
     // The standard handles the launcher gave the program (input, output, error; 0 for none): the
     // values the program finds them under.
     std::int64_t std_handles[3] = {};
 };
 
 // Runs the program as described and waits for it. Does not clear C:\KVRA.
-result run(const spec& s);
+result run(const run_request& s);
 
-// Shorthand: run(program) with the default spec, or with a whole command line.
+// Shorthand: run(program) with the default run_request, or with a whole command line.
 result run(std::string program, std::optional<std::string> command_line = std::nullopt);
 
 // ---- Logs of the test tools --------------------------------------------------------------

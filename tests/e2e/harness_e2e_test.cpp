@@ -21,7 +21,7 @@ protected:
 TEST_F(Harness, FullExitCodesArriveExactly) {
     const std::string child = install_tool("report_child", "C:\\KVRA\\NUVOR.EXE");
     for (std::uint32_t code : {0u, 255u, 65535u, 65536u, 4294967295u}) {
-        spec s;
+        run_request s;
         s.program = child;
         s.set("SC_REPORT_EXIT", std::to_string(code));
         result r = run(s);
@@ -41,7 +41,7 @@ TEST_F(Harness, CommandLineEnvironmentAndStandardStreamsAreExactBytes) {
     set_report_stderr("err\r\n");
     set_report_exit_codes({65535});
 
-    spec s;
+    run_request s;
     s.program = install_tool("report_child", "C:\\KVRA\\NUVOR.EXE");
     s.command_line = line;
     s.set("SC_REPORT_ENV", "FOO;COMSPEC;PATH;SC_EMPTY")
@@ -85,7 +85,7 @@ TEST_F(Harness, CommandLineEnvironmentAndStandardStreamsAreExactBytes) {
 
 TEST_F(Harness, StartsAreLoggedInOrderWithTheirOwnCodesDirectoryAndClosedInput) {
     set_report_exit_codes({7, 65536});
-    spec s;
+    run_request s;
     s.program = tool("report_child");
     s.current_directory = "C:\\TOOLS";
     s.stdin_closed();
@@ -124,7 +124,7 @@ TEST_F(Harness, AFileHeldWithReadSharingRefusesWritingButNotReading) {
     write_kvra("A.TXT", "alpha\r\n");
     write_kvra("B.TXT", "beta\r\n");
     const std::string shell = install_tool("record_shell", "C:\\KVRA\\SHELL.EXE");
-    spec s;
+    run_request s;
     s.program = shell;
     s.command_line = shell + " /c copy A.TXT B.TXT";
     s.hold_file("C:\\KVRA\\B.TXT", share::read).hold_file("C:\\KVRA\\A.TXT", share::read);
@@ -139,7 +139,7 @@ TEST_F(Harness, AFileHeldWithReadSharingRefusesWritingButNotReading) {
 }
 
 TEST_F(Harness, ConsoleInputGivesTypedLinesWithCrLfThenEndAfterHangUp) {
-    spec s;
+    run_request s;
     s.program = tool("report_child");
     s.set("SC_REPORT_READ", "100").stdin_console({"first", "second line"}, true);
     result r = run(s);
@@ -154,7 +154,7 @@ TEST_F(Harness, ConsoleInputGivesTypedLinesWithCrLfThenEndAfterHangUp) {
 }
 
 TEST_F(Harness, AHungProgramIsEndedAtItsTimeOut) {
-    spec s;
+    run_request s;
     s.program = tool("report_child");
     s.set("SC_REPORT_READ", "100").stdin_console({"only"}, false);
     s.timeout = std::chrono::seconds(3);

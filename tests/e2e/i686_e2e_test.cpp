@@ -60,7 +60,7 @@ TEST_P(BothWidths, EachChildGetsTheControllersDescriptorsAtItsOwnWidth) {
     set_report_stdout("child out\r\n");
     set_report_stderr("child err\r\n");
 
-    spec s;
+    run_request s;
     s.program = setcontrol(c.controller);
     s.set("COMSPEC", shell);
     s.stdin_bytes("");

@@ -11,7 +11,7 @@ namespace {
 using namespace sc::e2e;
 
 result drive(const std::string& argument = {}) {
-    spec s;
+    run_request s;
     s.program = tool("write_driver");
     s.command_line = argument.empty() ? std::string("write_driver.exe") : "write_driver.exe " + argument;
     return run(s);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "kit/cases.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ protected:
     void SetUp() override { clear_kvra(); }
     // Runs the driver with `task` after its name; PATH as given (unset when empty).
     static result drive(const std::string& task, const std::string& path = "") {
-        spec s;
+        run_request s;
         s.program = tool("process_driver");
         s.command_line = "process_driver " + task;
         if (path.empty())
@@ -100,16 +101,6 @@ TEST_F(ProcessRunner, AFolderOrATextFileIsNoProgram) {
     EXPECT_EQ(r.out, status_line(-1, 8, 193));
 }
 
-// The block a child receives: count, flag bytes, then one 8-byte handle per descriptor.
-std::string expected_block(const std::vector<std::uint8_t>& flags, const std::vector<std::int64_t>& handles) {
-    std::string out;
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(flags.size() >> (8 * i)));
-    for (std::uint8_t f : flags) out.push_back(static_cast<char>(f));
-    for (std::int64_t h : handles)
-        for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(static_cast<std::uint64_t>(h) >> (8 * i)));
-    return out;
-}
-
 TEST_F(ProcessRunner, EachChildReceivesTheDescriptorTableWithEightByteHandles) {
     install_tool("report_child", nuvor);
     struct {
@@ -118,7 +109,7 @@ TEST_F(ProcessRunner, EachChildReceivesTheDescriptorTableWithEightByteHandles) {
     } const cases[] = {{input_kind::bytes, 0x81}, {input_kind::closed, 0xC1}, {input_kind::console, 0xC1}};
     std::size_t n = 0;
     for (const auto& c : cases) {
-        spec s;
+        run_request s;
         s.program = tool("process_driver");
         s.command_line = "process_driver run+handles " + nuvor + "|";
         s.input_mode = c.input;
@@ -137,7 +128,9 @@ TEST_F(ProcessRunner, EachChildReceivesTheDescriptorTableWithEightByteHandles) {
         const child_report& child = reports.back();
         EXPECT_FALSE(child.reserved2_null);
         EXPECT_EQ(child.cb_reserved2, 4u + 9 * 3);
-        EXPECT_EQ(child.reserved2, expected_block({c.stdin_flags, 0x81, 0x81}, {h0, h1, h2}));
+        const std::uint8_t flags[3] = {c.stdin_flags, 0x81, 0x81};
+        const std::int64_t given[3] = {h0, h1, h2};
+        EXPECT_EQ(child.reserved2, sc::kit::handover_block(flags, given, 8));
     }
 }
 

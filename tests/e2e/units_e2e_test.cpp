@@ -19,7 +19,7 @@ const std::string control = "C:\\KVRA\\CONTROL.TXT";
 const std::string flag = "C:\\KVRA\\FLAG1.TXT";
 
 result drive(const std::string& steps, const std::vector<held_file>& hold = {}) {
-    spec s;
+    run_request s;
     s.program = tool("units_driver");
     s.command_line = "units_driver.exe " + steps;
     s.hold = hold;

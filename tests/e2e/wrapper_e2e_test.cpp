@@ -137,7 +137,7 @@ void lay_out(const std::string& control) {
 }
 
 result run_wrapper(const std::string& options, const std::string& folder) {
-    spec s;
+    run_request s;
     s.program = "C:\\windows\\system32\\cmd.exe";
     s.command_line = "cmd.exe /c C:\\KVRA\\run-setcontrol.cmd" + options;
     s.current_directory = folder;

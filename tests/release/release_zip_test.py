@@ -6,7 +6,11 @@ usage: release_zip_test.py SOURCE_DIR
 - a zip made from files written here holds each one under its name, byte for byte, with
   SHA256SUMS listing them, and the same files give the same zip again;
 - ZIP.sha256 beside it names the zip with its SHA-256, in the format `sha256sum -c` reads;
-- scripts/release.sh packs every file of examples/, under examples/ and with its own bytes.
+- the release's entries (release_zip.release_entries, which scripts/release.sh packs): both
+  widths of the controller, the acceptance kit and its stand-ins beside each, the kit's Windows
+  Sandbox pattern, the guide, the changelog and every file of examples/ under its name;
+- the sandbox pattern maps the kit read-only and a results folder writable, and runs the kit
+  at logon with its report and output in the results folder.
 """
 import hashlib
 import os
@@ -74,13 +78,48 @@ class ReleaseZip(unittest.TestCase):
             self.assertEqual(checked.returncode, 1)
 
 
-class ReleaseScript(unittest.TestCase):
-    def test_every_example_is_packed_under_its_name(self):
-        with open(os.path.join(SOURCE, "scripts", "release.sh"), encoding="utf-8") as f:
-            packed = re.findall(r'(examples/[^=\s]+)="\$top/(examples/[^"]+)"', f.read())
+sys.path.insert(0, os.path.join(SOURCE, "scripts"))
+import release_zip  # noqa: E402  (the script under test, found once SOURCE is known)
+
+
+class ReleaseEntries(unittest.TestCase):
+    def test_the_release_holds_both_widths_the_kit_the_pattern_the_docs_and_every_example(self):
+        entries = release_zip.release_entries(SOURCE)
         examples = sorted("examples/" + n for n in os.listdir(os.path.join(SOURCE, "examples")))
-        self.assertEqual(sorted(entry for entry, _ in packed), examples)
-        self.assertTrue(all(entry == source for entry, source in packed), packed)
+        programs = ["setcontrol", "setcontrol-accept", "nuvor_standin", "ravolinex_standin", "record_shell"]
+        self.assertEqual(
+            sorted(name for name, _ in entries),
+            sorted([f"{w}/{p}.exe" for w in ("x64", "x86") for p in programs]
+                   + ["setcontrol-accept.wsb", "operators.md", "CHANGELOG.md", *examples]))
+        sources = dict(entries)
+        rel = {name: os.path.relpath(path, SOURCE) for name, path in sources.items()}
+        for width in ("x64", "x86"):
+            for program in programs:
+                self.assertEqual(rel[f"{width}/{program}.exe"], f"build/release-{width}/bin/{program}.exe")
+        self.assertEqual(rel["setcontrol-accept.wsb"], "kit/setcontrol-accept.wsb")
+        self.assertTrue(all(rel[e] == e for e in examples), rel)
+
+    def test_release_sh_packs_those_entries(self):
+        with open(os.path.join(SOURCE, "scripts", "release.sh"), encoding="utf-8") as f:
+            calls = re.findall(r'release_zip\.py" (.*)', f.read())
+        self.assertEqual(calls, ['--release "$top" "$zip"'])
+
+
+class SandboxPattern(unittest.TestCase):
+    """kit/setcontrol-accept.wsb: what Windows Sandbox reads, as the kit fills it in."""
+
+    def test_two_mapped_folders_and_the_kit_run_at_logon(self):
+        import xml.etree.ElementTree as ET
+        root = ET.parse(os.path.join(SOURCE, "kit", "setcontrol-accept.wsb")).getroot()
+        self.assertEqual(root.tag, "Configuration")
+        self.assertEqual([c.tag for c in root], ["Networking", "VGpu", "MappedFolders", "LogonCommand"])
+        folders = [{c.tag: c.text for c in m} for m in root.find("MappedFolders")]
+        self.assertEqual([(f["SandboxFolder"], f["ReadOnly"]) for f in folders],
+                         [("C:\\setcontrol-kit", "true"), ("C:\\setcontrol-results", "false")])
+        self.assertTrue(all(re.fullmatch(r"[A-Z]:\\.+", f["HostFolder"]) for f in folders), folders)
+        self.assertEqual([c.text for c in root.find("LogonCommand")],
+                         ["cmd.exe /c cd /d C:\\setcontrol-results && C:\\setcontrol-kit\\setcontrol-accept.exe "
+                          "> setcontrol-accept-output.txt 2>&1"])
 
 
 if __name__ == "__main__":

@@ -58,6 +58,7 @@ UINT finish(UINT code) { return tool_io::exit_code_from("NUVOR_EXIT", code); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    tool_io::log_child_start("calculation");
     bool subsequent = argc > 1 && std::strcmp(argv[1], "-s") == 0;
     std::string description, line_data;
     if (!tool_io::read_whole_file("c:\\KVRA\\FSM.TXT", description) ||

@@ -29,6 +29,7 @@ std::string padded(std::string text, std::size_t width) {
 }  // namespace
 
 int main() {
+    tool_io::log_child_start("final");
     std::string table = "Summary of the saved set outputs\r\n\r\n" + padded("set", 4) + padded("points", 8) +
                         padded("length", 12) + padded("area", 12) + "  title\r\n";
     int sets = 0;

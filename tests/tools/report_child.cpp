@@ -4,12 +4,7 @@
 // variable SC_REPORT_LOG. A record is lines ended by CR LF (byte strings in hexadecimal, so the
 // log holds them exactly); tests/e2e/harness.h read_reports() parses it:
 //   start <n>                      n = 0 for the first record of the log, then 1, 2, ...
-//   cmdline <hex>                  the bytes of GetCommandLineA
-//   reserved2 null                 lpReserved2 of GetStartupInfoA was NULL, or
-//   reserved2 <cbReserved2> <hex>  its cbReserved2 bytes
-//   types <in> <out> <err>         GetFileType of the three standard handles, or "none" for a
-//                                  NULL or INVALID_HANDLE_VALUE handle
-//   cwd <hex>                      GetCurrentDirectoryA
+//   cmdline, reserved2, types, cwd  what it was started with (tool_io::start_facts)
 //   env <NAME> <hex> | env <NAME> unset   for each name in SC_REPORT_ENV (';'-separated)
 //   read <hex>                     when SC_REPORT_READ=<size> is set: each ReadFile of standard
 //                                  input, with a buffer of <size> bytes, until a read returns 0
@@ -40,12 +35,6 @@ bool setting(const char* variable, const char* file, std::string& value) {
     return tool_io::read_whole_file(file, value);
 }
 
-std::string type_of(DWORD which) {
-    HANDLE h = GetStdHandle(which);
-    if (h == nullptr || h == INVALID_HANDLE_VALUE) return "none";
-    return std::to_string(GetFileType(h));
-}
-
 }  // namespace
 
 int main() {
@@ -59,22 +48,7 @@ int main() {
     DWORD code = 0;  // when no code is given
     tool_io::nth_code(codes, n, code);
 
-    const char* line = GetCommandLineA();
-    std::string record = "start " + std::to_string(n) + "\r\n";
-    record += "cmdline " + (line ? hex(line, lstrlenA(line)) : std::string()) + "\r\n";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    GetStartupInfoA(&si);
-    if (si.lpReserved2 == nullptr)
-        record += "reserved2 null\r\n";
-    else
-        record += "reserved2 " + std::to_string(si.cbReserved2) + " " +
-                  hex(reinterpret_cast<const char*>(si.lpReserved2), si.cbReserved2) + "\r\n";
-    record += "types " + type_of(STD_INPUT_HANDLE) + " " + type_of(STD_OUTPUT_HANDLE) + " " +
-              type_of(STD_ERROR_HANDLE) + "\r\n";
-    char cwd[MAX_PATH + 1] = {};
-    DWORD cwd_size = GetCurrentDirectoryA(sizeof cwd, cwd);
-    record += "cwd " + hex(cwd, cwd_size < sizeof cwd ? cwd_size : 0) + "\r\n";
+    std::string record = "start " + std::to_string(n) + "\r\n" + tool_io::start_facts();
     std::string names;
     if (get_env("SC_REPORT_ENV", names)) {
         names.push_back(';');

@@ -87,6 +87,47 @@ inline bool get_env(const char* name, std::string& value) {
     return true;
 }
 
+inline std::string std_handle_type(DWORD which) {
+    HANDLE h = GetStdHandle(which);
+    if (h == nullptr || h == INVALID_HANDLE_VALUE) return "none";
+    return std::to_string(GetFileType(h));
+}
+
+// What a started program was given, as lines ended by CR LF (byte strings in hexadecimal):
+//   cmdline <hex>                  the bytes of GetCommandLineA
+//   reserved2 null                 lpReserved2 of GetStartupInfoA was NULL, or
+//   reserved2 <cbReserved2> <hex>  its cbReserved2 bytes (the hand-over block)
+//   types <in> <out> <err>         GetFileType of the three standard handles, "none" for a NULL
+//                                  or INVALID_HANDLE_VALUE handle
+//   cwd <hex>                      GetCurrentDirectoryA
+inline std::string start_facts() {
+    const char* line = GetCommandLineA();
+    std::string record = "cmdline " + (line ? hex(line, lstrlenA(line)) : std::string()) + "\r\n";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    GetStartupInfoA(&si);
+    if (si.lpReserved2 == nullptr)
+        record += "reserved2 null\r\n";
+    else
+        record += "reserved2 " + std::to_string(si.cbReserved2) + " " +
+                  hex(reinterpret_cast<const char*>(si.lpReserved2), si.cbReserved2) + "\r\n";
+    record += "types " + std_handle_type(STD_INPUT_HANDLE) + " " + std_handle_type(STD_OUTPUT_HANDLE) + " " +
+              std_handle_type(STD_ERROR_HANDLE) + "\r\n";
+    char cwd[MAX_PATH + 1] = {};
+    DWORD cwd_size = GetCurrentDirectoryA(sizeof cwd, cwd);
+    record += "cwd " + hex(cwd, cwd_size < sizeof cwd ? cwd_size : 0) + "\r\n";
+    return record;
+}
+
+// Under the acceptance kit every stand-in appends "start <n>", "tool <name>" and its start_facts()
+// to the one log named by SC_CHILD_LOG, so the kit sees all children in the order they started.
+inline void log_child_start(const char* tool) {
+    std::string log_path;
+    if (!get_env("SC_CHILD_LOG", log_path) || log_path.empty()) return;
+    std::size_t n = starts_logged(log_path);
+    append_file(log_path, "start " + std::to_string(n) + "\r\ntool " + tool + "\r\n" + start_facts());
+}
+
 // The n-th decimal code in the text (the last one once n is past the end); false when it holds
 // none. Codes are full 32-bit values: 4294967295 is a code.
 inline bool nth_code(const std::string& text, std::size_t n, DWORD& code) {

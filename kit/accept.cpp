@@ -1,0 +1,699 @@
+// setcontrol-accept.exe: proves on an operator's machine, before deployment, that setcontrol.exe
+// does what the operators' guide says, and writes a report that can be sent back when it does not.
+//
+//   setcontrol-accept [--controller PATH] [--only NAME...] [--list] [--keep-report-dir DIR]
+//                     [--write-sandbox-config]
+//
+// Each case of kit/cases.h lays out C:\KVRA (control file, set inputs, the stand-ins under the
+// names the controller runs), runs the controller there with the case's standard input and
+// environment, and compares its standard output and error, its exit status, every child's command
+// line and the files it left, byte for byte. C:\KVRA is used only when this kit made it: a folder
+// it did not make is refused (status 2) and left as it is.
+#include <windows.h>
+
+#include <bcrypt.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cases.h"
+#include "sandbox_pattern.h"
+#include "tool_io.h"
+
+namespace {
+
+using sc::kit::acceptance_case;
+
+const std::string kvra = "C:\\KVRA";
+// The file that says a C:\KVRA is the kit's own; its first line is how a later run knows it.
+const std::string made_by_kit = "C:\\KVRA\\MADE-BY-SETCONTROL-ACCEPT.TXT";
+const std::string made_by_kit_text =
+    "This folder was made by setcontrol-accept, which removes it when it ends.\r\n"
+    "If it is still here, that kit was stopped; its next run removes the folder.\r\n";
+const char* const report_name = "setcontrol-accept-report.txt";
+
+// What the console control handler needs to end a run cleanly. The kit holds kit_lock whenever
+// it changes files or these values, so the handler (on a thread of its own) cleans up only while
+// the kit waits for the controller or between cases, and the kit does nothing after it.
+HANDLE running_job = nullptr;
+bool kvra_is_ours = false;
+std::string temp_folder;
+CRITICAL_SECTION kit_lock;
+
+struct holding_kit_lock {
+    bool held = true;
+    holding_kit_lock() { EnterCriticalSection(&kit_lock); }
+    ~holding_kit_lock() {
+        if (held) LeaveCriticalSection(&kit_lock);
+    }
+    void release() {
+        LeaveCriticalSection(&kit_lock);
+        held = false;
+    }
+    void take() {
+        EnterCriticalSection(&kit_lock);
+        held = true;
+    }
+};
+
+void out(const std::string& text) { tool_io::write_all(GetStdHandle(STD_OUTPUT_HANDLE), text); }
+void err(const std::string& text) { tool_io::write_all(GetStdHandle(STD_ERROR_HANDLE), text); }
+
+bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Removes a file or a folder with all it holds; the folder itself last.
+void remove_tree(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    SetFileAttributesA(path.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        DeleteFileA(path.c_str());
+        return;
+    }
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = found.cFileName;
+            if (name != "." && name != "..") remove_tree(path + "\\" + name);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    // A child ended a moment ago may still hold a file for a short while.
+    for (int attempt = 0; attempt < 50 && !RemoveDirectoryA(path.c_str()); ++attempt) Sleep(100);
+}
+
+void clean_up() {
+    if (running_job) TerminateJobObject(running_job, 1);
+    if (kvra_is_ours) remove_tree(kvra);
+    if (!temp_folder.empty()) remove_tree(temp_folder);
+}
+
+BOOL WINAPI on_console_event(DWORD) {
+    EnterCriticalSection(&kit_lock);  // never left: the process ends here
+    clean_up();
+    ExitProcess(1);
+}
+
+// ---- C:\KVRA, the kit's own -------------------------------------------------------------------
+
+bool folder_made_by_kit() {
+    std::string text;
+    if (!tool_io::read_whole_file(made_by_kit, text)) return false;
+    return text == made_by_kit_text;
+}
+
+bool make_kvra() {
+    if (!CreateDirectoryA(kvra.c_str(), nullptr)) return false;
+    kvra_is_ours = true;
+    return tool_io::write_whole_file(made_by_kit, made_by_kit_text);
+}
+
+// ---- A case ----------------------------------------------------------------------------------
+
+struct kit_files {
+    std::string folder;  // where the kit and the stand-ins are
+    std::string controller;
+    std::string other_width;  // the stand-ins of the other width, or empty
+};
+
+struct comparison {
+    std::string what, expected, actual;
+};
+
+std::string escaped(const std::string& bytes) {
+    std::string text;
+    for (unsigned char c : bytes) {
+        if (c == '\\') text += "\\\\";
+        else if (c == '\r') text += "\\r";
+        else if (c == '\n') text += "\\n";
+        else if (c == '\t') text += "\\t";
+        else if (c >= 32 && c < 127) text.push_back(static_cast<char>(c));
+        else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            text += hex;
+        }
+    }
+    return text;
+}
+
+std::string first_difference(const std::string& a, const std::string& b) {
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    return std::to_string(i);
+}
+
+std::string from_hex(const std::string& hex) {
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+// What the children were given, in the order they started, from the stand-ins' log
+// (tool_io::log_child_start): their command lines, and per child its standard handle types and
+// its hand-over block as "<cbReserved2> <hex>" (or "null").
+struct children_seen {
+    std::vector<std::string> command_lines, types, blocks;
+};
+
+children_seen children_logged(const std::string& log_path) {
+    std::string log;
+    tool_io::read_whole_file(log_path, log);
+    children_seen seen;
+    for (std::size_t at = 0; at < log.size();) {
+        std::size_t end = log.find("\r\n", at);
+        if (end == std::string::npos) end = log.size();
+        std::string line = log.substr(at, end - at);
+        if (line.rfind("cmdline ", 0) == 0) seen.command_lines.push_back(from_hex(line.substr(8)));
+        if (line.rfind("types ", 0) == 0) seen.types.push_back(line.substr(6));
+        if (line.rfind("reserved2 ", 0) == 0) seen.blocks.push_back(line.substr(10));
+        at = end + 2;
+    }
+    return seen;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+std::string file_or_absent(const std::string& path) {
+    std::string bytes;
+    if (!tool_io::read_whole_file(path, bytes)) return "(no file)";
+    return bytes;
+}
+
+bool copy_in(const std::string& from, const std::string& to) { return CopyFileA(from.c_str(), to.c_str(), FALSE) != 0; }
+
+HANDLE inheritable(const std::string& path, DWORD access, DWORD creation) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, creation, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+bool same_name(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
+
+// This process's environment with the changes applied in order (a new variable goes at the end).
+std::string environment_block(const std::vector<sc::kit::env_setting>& changes) {
+    std::vector<std::string> entries;
+    LPCH block = GetEnvironmentStringsA();
+    for (const char* p = block; p && *p; p += std::strlen(p) + 1) entries.emplace_back(p);
+    if (block) FreeEnvironmentStringsA(block);
+    auto name_of = [](const std::string& entry) {
+        std::size_t eq = entry.find('=', 1);
+        return eq == std::string::npos ? entry : entry.substr(0, eq);
+    };
+    for (const sc::kit::env_setting& change : changes) {
+        bool placed = false;
+        for (std::size_t k = 0; k < entries.size();) {
+            if (same_name(name_of(entries[k]), change.name)) {
+                if (change.value && !placed) {
+                    entries[k] = change.name + "=" + *change.value;
+                    placed = true;
+                    ++k;
+                    continue;
+                }
+                entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(k));
+            } else {
+                ++k;
+            }
+        }
+        if (change.value && !placed) entries.push_back(change.name + "=" + *change.value);
+    }
+    std::string text;
+    for (const std::string& e : entries) text.append(e).push_back('\0');
+    if (entries.empty()) text.push_back('\0');
+    text.push_back('\0');
+    return text;
+}
+
+// Types `text` into the console input as a keyboard would: a key-down and a key-up event per
+// character, Enter for CR (LF is not typed).
+bool type_into(HANDLE console, const std::string& text) {
+    std::vector<INPUT_RECORD> events;
+    for (char ch : text) {
+        if (ch == '\n') continue;
+        INPUT_RECORD event{};
+        event.EventType = KEY_EVENT;
+        KEY_EVENT_RECORD& key = event.Event.KeyEvent;
+        key.bKeyDown = TRUE;
+        key.wRepeatCount = 1;
+        key.uChar.AsciiChar = ch;
+        key.wVirtualKeyCode = ch == '\r' ? VK_RETURN : LOBYTE(VkKeyScanA(ch));
+        key.wVirtualScanCode = static_cast<WORD>(MapVirtualKeyA(key.wVirtualKeyCode, MAPVK_VK_TO_VSC));
+        events.push_back(event);
+        key.bKeyDown = FALSE;
+        events.push_back(event);
+    }
+    DWORD written = 0;
+    return events.empty() ||
+           (WriteConsoleInputA(console, events.data(), static_cast<DWORD>(events.size()), &written) &&
+            written == events.size());
+}
+
+struct case_outcome {
+    bool skipped = false;
+    bool passed = false;
+    std::string trouble;  // the kit could not run the case as laid out
+    std::vector<comparison> differences;
+};
+
+case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std::string& work) {
+    holding_kit_lock lock;
+    case_outcome outcome;
+    auto trouble = [&](const std::string& what) {
+        outcome.trouble = what + " (error " + std::to_string(GetLastError()) + ")";
+        return outcome;
+    };
+    if (c.calculation_other_width && kit.other_width.empty()) {
+        outcome.skipped = true;
+        outcome.trouble = std::string("no stand-ins of the other width beside the kit (the release folder's ") +
+                          (sizeof(void*) == 8 ? "x86" : "x64") + " folder)";
+        return outcome;
+    }
+    // Typed replies need a console: the kit run in a console window has one.
+    HANDLE console = INVALID_HANDLE_VALUE;
+    if (c.input_kind == sc::kit::input::console) {
+        SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+        console = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                              OPEN_EXISTING, 0, nullptr);
+        if (console == INVALID_HANDLE_VALUE) {
+            outcome.skipped = true;
+            outcome.trouble = "no console to type into (run the kit in a console window)";
+            return outcome;
+        }
+    }
+    // A fresh C:\KVRA with the tool chain for each case.
+    kvra_is_ours = true;
+    remove_tree(kvra);
+    kvra_is_ours = false;
+    if (exists(kvra)) return trouble("cannot empty C:\\KVRA");
+    if (!make_kvra()) return trouble("cannot make C:\\KVRA");
+    if (!copy_in(kit.folder + "\\record_shell.exe", sc::kit::shell) ||
+        !copy_in(kit.folder + "\\ravolinex_standin.exe", sc::kit::final_program) ||
+        (c.calculation_present &&
+         !copy_in((c.calculation_other_width ? kit.other_width : kit.folder) + "\\nuvor_standin.exe",
+                  sc::kit::calculation)))
+        return trouble("cannot copy the stand-ins into C:\\KVRA");
+    for (int k = 1; k <= 10; ++k) {
+        std::string n = std::to_string(k);
+        if (!tool_io::write_whole_file(kvra + "\\FSM" + n + ".TXT", sc::testing::fsm(k)) ||
+            !tool_io::write_whole_file(kvra + "\\D" + n + ".TXT", sc::testing::disc(k)))
+            return trouble("cannot write the set inputs");
+    }
+    if (c.arrange != sc::kit::arrangement::remove_control &&
+        !tool_io::write_whole_file(kvra + "\\CONTROL.TXT", c.control))
+        return trouble("cannot write CONTROL.TXT");
+    if (c.arrange == sc::kit::arrangement::earlier_marker &&
+        !tool_io::write_whole_file(kvra + "\\FLAG1.TXT", "earlier"))
+        return trouble("cannot write FLAG1.TXT");
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (c.arrange == sc::kit::arrangement::hold_set_input) {
+        held = CreateFileA((kvra + "\\FSM1.TXT").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (held == INVALID_HANDLE_VALUE) return trouble("cannot hold FSM1.TXT");
+    }
+    if (c.arrange == sc::kit::arrangement::remove_folder) {
+        remove_tree(kvra);
+        kvra_is_ours = false;
+        if (exists(kvra)) return trouble("cannot remove C:\\KVRA");
+    }
+
+    const std::string stdout_path = work + "\\stdout", stderr_path = work + "\\stderr",
+                      stdin_path = work + "\\stdin", log_path = work + "\\children.log";
+    DeleteFileA(log_path.c_str());
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    switch (c.input_kind) {
+    case sc::kit::input::bytes:
+        if (!tool_io::write_whole_file(stdin_path, c.replies)) return trouble("cannot write the replies");
+        si.hStdInput = inheritable(stdin_path, GENERIC_READ, OPEN_EXISTING);
+        break;
+    case sc::kit::input::nul:
+        si.hStdInput = inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+        break;
+    case sc::kit::input::none:
+        si.hStdInput = nullptr;
+        break;
+    case sc::kit::input::console:
+        // Nothing left over from an earlier case, then the case's lines, typed ahead.
+        FlushConsoleInputBuffer(console);
+        if (!type_into(console, c.replies)) {
+            CloseHandle(console);
+            return trouble("cannot type into the console");
+        }
+        si.hStdInput = console;
+        break;
+    }
+    if (si.hStdInput == INVALID_HANDLE_VALUE) return trouble("cannot open standard input");
+    si.hStdOutput = inheritable(stdout_path, GENERIC_WRITE, CREATE_ALWAYS);
+    si.hStdError = inheritable(stderr_path, GENERIC_WRITE, CREATE_ALWAYS);
+    if (si.hStdOutput == INVALID_HANDLE_VALUE || si.hStdError == INVALID_HANDLE_VALUE)
+        return trouble("cannot make the output files");
+
+    // The stand-ins log every start to one file and do the interpreter's copies themselves.
+    std::vector<sc::kit::env_setting> env = {{"COMSPEC", sc::kit::shell},
+                                             {"SC_CHILD_LOG", log_path},
+                                             {"SC_SHELL_COPY", std::string("1")},
+                                             {"NUVOR_EXIT", std::nullopt},
+                                             {"RAVOLINEX_EXIT", std::nullopt}};
+    env.insert(env.end(), c.env.begin(), c.env.end());
+    std::string environment = environment_block(env);
+
+    std::string line = c.command_line ? *c.command_line : kit.controller;
+    std::vector<char> writable(line.begin(), line.end());
+    writable.push_back('\0');
+    running_job = CreateJobObjectA(nullptr, nullptr);
+    if (running_job) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(running_job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    }
+    PROCESS_INFORMATION pi{};
+    BOOL started = CreateProcessA(kit.controller.c_str(), writable.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                                  environment.data(), c.current_directory.c_str(), &si, &pi);
+    DWORD start_error = GetLastError();
+    const HANDLE given[3] = {si.hStdInput, si.hStdOutput, si.hStdError};
+    if (si.hStdInput) CloseHandle(si.hStdInput);
+    CloseHandle(si.hStdOutput);
+    CloseHandle(si.hStdError);
+    if (!started) {
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        SetLastError(start_error);
+        return trouble("cannot start " + kit.controller);
+    }
+    if (running_job) AssignProcessToJobObject(running_job, pi.hProcess);
+    ResumeThread(pi.hThread);
+    CloseHandle(pi.hThread);
+    // A controller waiting for ever (a pause with nobody to answer) must not hold the kit; the
+    // limit is generous, as a 32-bit start under emulation takes minutes.
+    lock.release();
+    bool ended = WaitForSingleObject(pi.hProcess, 600000) == WAIT_OBJECT_0;
+    lock.take();
+    DWORD status = 0;
+    if (!ended) {
+        if (running_job) TerminateJobObject(running_job, 1);
+        TerminateProcess(pi.hProcess, 1);
+        WaitForSingleObject(pi.hProcess, 10000);
+    } else {
+        GetExitCodeProcess(pi.hProcess, &status);
+    }
+    CloseHandle(pi.hProcess);
+    if (running_job) CloseHandle(running_job);  // ends whatever the controller left running
+    running_job = nullptr;
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    kvra_is_ours = true;  // whatever the controller made there is the kit's to remove
+
+    // Every child is one of the kit's stand-ins, of the kit's own width but for a calculation
+    // program of the other width.
+    const int own_width = static_cast<int>(sizeof(void*));
+    const std::uint8_t flags[3] = {sc::kit::stdin_flags(c.input_kind), 0x81, 0x81};
+    const std::int64_t handles[3] = {c.input_kind == sc::kit::input::none ? -1 : reinterpret_cast<INT_PTR>(given[0]),
+                                     reinterpret_cast<INT_PTR>(given[1]), reinterpret_cast<INT_PTR>(given[2])};
+    children_seen seen = children_logged(log_path);
+    std::vector<std::string> types_expected(c.children.size(), sc::kit::std_types(c.input_kind)), blocks_expected;
+    for (const std::string& child : c.children) {
+        bool other = c.calculation_other_width && child.rfind(sc::kit::calculation, 0) == 0;
+        std::string block = sc::kit::handover_block(flags, handles, other ? (own_width == 8 ? 4 : 8) : own_width);
+        blocks_expected.push_back(std::to_string(block.size()) + " " + tool_io::hex(block.data(), block.size()));
+    }
+
+    std::vector<comparison> all = {
+        {"standard output", c.out, file_or_absent(stdout_path)},
+        {"standard error", c.err, file_or_absent(stderr_path)},
+        {"exit status", std::to_string(c.status), ended ? std::to_string(status) : "(still running after 600 s)"},
+        {"children's command lines", joined(c.children), joined(seen.command_lines)},
+        {"children's standard handle types", joined(types_expected), joined(seen.types)},
+        {"children's hand-over blocks", joined(blocks_expected), joined(seen.blocks)},
+        {"C:\\KVRA exists", c.folder_left ? "yes" : "no", exists(kvra) ? "yes" : "no"},
+    };
+    for (const sc::kit::file_bytes& f : c.files)
+        all.push_back({"C:\\KVRA\\" + f.name, f.bytes ? *f.bytes : "(no file)", file_or_absent(kvra + "\\" + f.name)});
+    for (comparison& each : all)
+        if (each.expected != each.actual) outcome.differences.push_back(each);
+    outcome.passed = outcome.differences.empty();
+    return outcome;
+}
+
+// ---- The machine's facts ---------------------------------------------------------------------
+
+std::string sha256_of(const std::string& path) {
+    std::string bytes;
+    if (!tool_io::read_whole_file(path, bytes)) return "(cannot read the file)";
+    BCRYPT_ALG_HANDLE algorithm = nullptr;
+    unsigned char digest[32] = {};
+    bool ok = BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0) == 0 &&
+              BCryptHash(algorithm, nullptr, 0, reinterpret_cast<PUCHAR>(bytes.data()), static_cast<ULONG>(bytes.size()),
+                         digest, sizeof digest) == 0;
+    if (algorithm) BCryptCloseAlgorithmProvider(algorithm, 0);
+    return ok ? tool_io::hex(reinterpret_cast<const char*>(digest), sizeof digest) : "(no SHA-256 on this machine)";
+}
+
+std::string version_resource(const std::string& path) {
+    DWORD ignored = 0, size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+    if (size == 0) return "(none)";
+    std::vector<char> data(size);
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (!GetFileVersionInfoA(path.c_str(), 0, size, data.data()) ||
+        !VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &length) || !fixed)
+        return "(unreadable)";
+    return std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." + std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+           std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." + std::to_string(LOWORD(fixed->dwFileVersionLS));
+}
+
+std::string machine_facts(const std::string& controller) {
+    // RtlGetVersion tells the true version; GetVersionEx is capped by the manifest.
+    using rtl_get_version = LONG(WINAPI*)(OSVERSIONINFOW*);
+    OSVERSIONINFOW version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    auto get = reinterpret_cast<rtl_get_version>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "RtlGetVersion")));
+    if (get) get(&version);
+    BOOL wow64 = FALSE;
+    IsWow64Process(GetCurrentProcess(), &wow64);
+    bool windows64 = sizeof(void*) == 8 || wow64;
+    std::string facts;
+    facts += "Windows version: " + std::to_string(version.dwMajorVersion) + "." + std::to_string(version.dwMinorVersion) +
+             ", build " + std::to_string(version.dwBuildNumber) + "\r\n";
+    facts += std::string("Windows width: ") + (windows64 ? "64-bit" : "32-bit") + "\r\n";
+    facts += "ANSI code page: " + std::to_string(GetACP()) + "\r\n";
+    facts += "Controller: " + controller + "\r\n";
+    facts += "Controller version resource: " + version_resource(controller) + "\r\n";
+    facts += "Controller SHA-256: " + sha256_of(controller) + "\r\n";
+    facts += std::string("Kit version: ") + SC_KIT_VERSION + (sizeof(void*) == 8 ? " (x64)" : " (x86)") + "\r\n";
+    return facts;
+}
+
+// ---- Windows Sandbox -------------------------------------------------------------------------
+
+std::string xml_text(const std::string& text) {
+    std::string escaped_text;
+    for (char ch : text) {
+        if (ch == '&') escaped_text += "&amp;";
+        else if (ch == '<') escaped_text += "&lt;";
+        else if (ch == '>') escaped_text += "&gt;";
+        else escaped_text.push_back(ch);
+    }
+    return escaped_text;
+}
+
+// The shipped pattern (kit/setcontrol-accept.wsb) with its two host folders filled in, in order:
+// the kit's folder, mapped read-only, and the results folder, writable, where the kit run at
+// logon writes its report and its output.
+std::string sandbox_config(const std::string& kit_folder, const std::string& results_folder) {
+    std::string text = sandbox_pattern;
+    std::size_t at = 0;
+    for (const std::string& folder : {kit_folder, results_folder}) {
+        std::size_t open = text.find("<HostFolder>", at) + 12, close = text.find("</HostFolder>", open);
+        text.replace(open, close - open, xml_text(folder));
+        at = open;
+    }
+    return text;
+}
+
+std::string own_folder() {
+    char path[MAX_PATH] = {};
+    DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string text(path, length);
+    std::size_t slash = text.find_last_of('\\');
+    return slash == std::string::npos ? std::string(".") : text.substr(0, slash);
+}
+
+std::string full_path(const std::string& path) {
+    char full[MAX_PATH] = {};
+    DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+    return length && length < MAX_PATH ? std::string(full, length) : path;
+}
+
+const char* const usage =
+    "usage: setcontrol-accept [--controller PATH] [--only NAME...] [--list] [--keep-report-dir DIR]\r\n"
+    "       setcontrol-accept --write-sandbox-config\r\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    kit_files kit;
+    kit.folder = own_folder();
+    kit.controller = kit.folder + "\\setcontrol.exe";
+    // The release folder holds x64\ and x86\, each with its own stand-ins.
+    std::string other = full_path(kit.folder + (sizeof(void*) == 8 ? "\\..\\x86" : "\\..\\x64"));
+    if (exists(other + "\\nuvor_standin.exe")) kit.other_width = other;
+    std::vector<std::string> only;
+    std::string report_dir = ".";
+    bool list = false, sandbox = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--controller" && i + 1 < argc) {
+            kit.controller = full_path(argv[++i]);
+        } else if (a == "--only" && i + 1 < argc) {
+            while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) only.push_back(argv[++i]);
+        } else if (a == "--list") {
+            list = true;
+        } else if (a == "--keep-report-dir" && i + 1 < argc) {
+            report_dir = argv[++i];
+        } else if (a == "--write-sandbox-config") {
+            sandbox = true;
+        } else {
+            err(usage);
+            return 2;
+        }
+    }
+
+    std::vector<acceptance_case> all = sc::kit::cases(), chosen;
+    for (const std::string& name : only) {
+        bool known = false;
+        for (const acceptance_case& c : all) known = known || c.name == name;
+        if (!known) {
+            err("setcontrol-accept: no case named " + name + " (--list shows them)\r\n");
+            return 2;
+        }
+    }
+    for (const acceptance_case& c : all) {
+        bool wanted = only.empty();
+        for (const std::string& name : only) wanted = wanted || c.name == name;
+        if (wanted) chosen.push_back(c);
+    }
+    if (list) {
+        for (const acceptance_case& c : all) out(c.name + "  " + c.shows + "\r\n");
+        return 0;
+    }
+    if (sandbox) {
+        std::string results = full_path("setcontrol-accept-results");
+        CreateDirectoryA(results.c_str(), nullptr);
+        if (!tool_io::write_whole_file("setcontrol-accept.wsb", sandbox_config(kit.folder, results))) {
+            err("setcontrol-accept: cannot write setcontrol-accept.wsb here\r\n");
+            return 2;
+        }
+        out("setcontrol-accept.wsb written: it maps " + kit.folder + " read-only and " + results +
+            " for the report\r\n");
+        return 0;
+    }
+
+    // One kit at a time: a second would take the first one's C:\KVRA for a folder left behind. A
+    // stopped kit's hold ends with it.
+    HANDLE one_kit = CreateMutexA(nullptr, FALSE, "Local\\setcontrol-accept");
+    DWORD waited = one_kit ? WaitForSingleObject(one_kit, 0) : WAIT_FAILED;
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        err("setcontrol-accept: another run of this kit is going on\r\n");
+        return 2;
+    }
+
+    // C:\KVRA is used only when it is the kit's own: a folder left by a stopped kit carries the
+    // kit's file and goes; any other is refused and not touched.
+    if (exists(kvra)) {
+        if (!folder_made_by_kit()) {
+            err("setcontrol-accept: C:\\KVRA exists and was not made by this kit; run it on a staging machine or in "
+                "Windows Sandbox (setcontrol-accept --write-sandbox-config) instead\r\n");
+            return 2;
+        }
+        kvra_is_ours = true;
+        remove_tree(kvra);
+        if (exists(kvra)) {
+            err("setcontrol-accept: cannot remove C:\\KVRA left by an earlier run of this kit\r\n");
+            return 2;
+        }
+    }
+    for (const char* tool : {"record_shell.exe", "nuvor_standin.exe", "ravolinex_standin.exe"}) {
+        if (!exists(kit.folder + "\\" + tool)) {
+            err(std::string("setcontrol-accept: ") + tool + " is missing beside the kit in " + kit.folder + "\r\n");
+            return 2;
+        }
+    }
+    if (!exists(kit.controller)) {
+        err("setcontrol-accept: no controller at " + kit.controller + "\r\n");
+        return 2;
+    }
+
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    // Folders of kits that were stopped before they could remove them; no other kit is running.
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((std::string(temp) + "setcontrol-accept-*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) remove_tree(std::string(temp) + found.cFileName);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    temp_folder = std::string(temp) + "setcontrol-accept-" + std::to_string(GetCurrentProcessId());
+    InitializeCriticalSection(&kit_lock);
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+    if (!CreateDirectoryA(temp_folder.c_str(), nullptr)) {
+        temp_folder.clear();
+        err("setcontrol-accept: cannot make a folder in %TEMP%\r\n");
+        return 2;
+    }
+    if (!make_kvra()) {
+        err("setcontrol-accept: cannot make C:\\KVRA\r\n");
+        clean_up();
+        return 2;
+    }
+
+    std::string failures, skips;
+    int passed = 0, failed = 0, skipped = 0;
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        const acceptance_case& c = chosen[i];
+        out("[" + std::to_string(i + 1) + "/" + std::to_string(chosen.size()) + "] " + c.name + " ... ");
+        case_outcome result = run_case(c, kit, temp_folder);
+        if (result.skipped) {
+            ++skipped;
+            out("SKIP\r\n");
+            skips += "  " + c.name + ": " + result.trouble + "\r\n";
+            continue;
+        }
+        if (result.passed) {
+            ++passed;
+            out("PASS\r\n");
+            continue;
+        }
+        ++failed;
+        out("FAIL\r\n");
+        failures += "\r\nCase " + c.name + ": " + c.shows + "\r\n";
+        if (!result.trouble.empty()) failures += "  not run: " + result.trouble + "\r\n";
+        for (const comparison& d : result.differences)
+            failures += "  " + d.what + ": first difference at offset " + first_difference(d.expected, d.actual) +
+                        "\r\n    expected: " + escaped(d.expected) + "\r\n    actual:   " + escaped(d.actual) + "\r\n";
+    }
+    {
+        holding_kit_lock lock;
+        clean_up();
+        kvra_is_ours = false;
+        temp_folder.clear();
+    }
+
+    std::string closing = std::to_string(passed) + " passed, " + std::to_string(failed) + " failed, " +
+                          std::to_string(skipped) + " skipped\r\n";
+    std::string report = "setcontrol-accept report\r\n\r\n" + machine_facts(kit.controller) + "\r\n" + closing +
+                         (skips.empty() ? std::string() : "\r\nSkipped cases\r\n" + skips) +
+                         (failures.empty() ? std::string() : "\r\nFailed cases\r\n" + failures);
+    std::string report_path = report_dir + "\\" + report_name;
+    if (!tool_io::write_whole_file(report_path, report)) err("setcontrol-accept: cannot write " + report_path + "\r\n");
+    out(closing);
+    return failed == 0 ? 0 : 1;
+}
