@@ -189,46 +189,12 @@ std::string file_or_absent(const std::string& path) {
 
 bool copy_in(const std::string& from, const std::string& to) { return CopyFileA(from.c_str(), to.c_str(), FALSE) != 0; }
 
-HANDLE inheritable(const std::string& path, DWORD access, DWORD creation) {
-    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, creation, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
-}
-
-bool same_name(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
-
 // This process's environment with the changes applied in order (a new variable goes at the end).
 std::string environment_block(const std::vector<sc::kit::env_setting>& changes) {
-    std::vector<std::string> entries;
-    LPCH block = GetEnvironmentStringsA();
-    for (const char* p = block; p && *p; p += std::strlen(p) + 1) entries.emplace_back(p);
-    if (block) FreeEnvironmentStringsA(block);
-    auto name_of = [](const std::string& entry) {
-        std::size_t eq = entry.find('=', 1);
-        return eq == std::string::npos ? entry : entry.substr(0, eq);
-    };
-    for (const sc::kit::env_setting& change : changes) {
-        bool placed = false;
-        for (std::size_t k = 0; k < entries.size();) {
-            if (same_name(name_of(entries[k]), change.name)) {
-                if (change.value && !placed) {
-                    entries[k] = change.name + "=" + *change.value;
-                    placed = true;
-                    ++k;
-                    continue;
-                }
-                entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(k));
-            } else {
-                ++k;
-            }
-        }
-        if (change.value && !placed) entries.push_back(change.name + "=" + *change.value);
-    }
-    std::string text;
-    for (const std::string& e : entries) text.append(e).push_back('\0');
-    if (entries.empty()) text.push_back('\0');
-    text.push_back('\0');
-    return text;
+    std::vector<std::string> entries = tool_io::current_environment();
+    for (const sc::kit::env_setting& change : changes)
+        tool_io::change_environment(entries, change.name, change.value ? &*change.value : nullptr);
+    return tool_io::environment_block(entries);
 }
 
 // Types `text` into the console input as a keyboard would: a key-down and a key-up event per
@@ -332,10 +298,10 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
     switch (c.input_kind) {
     case sc::kit::input::bytes:
         if (!tool_io::write_whole_file(stdin_path, c.replies)) return trouble("cannot write the replies");
-        si.hStdInput = inheritable(stdin_path, GENERIC_READ, OPEN_EXISTING);
+        si.hStdInput = tool_io::inheritable_open(stdin_path, GENERIC_READ, OPEN_EXISTING);
         break;
     case sc::kit::input::nul:
-        si.hStdInput = inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+        si.hStdInput = tool_io::inheritable_open("NUL", GENERIC_READ, OPEN_EXISTING);
         break;
     case sc::kit::input::none:
         si.hStdInput = nullptr;
@@ -351,8 +317,8 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
         break;
     }
     if (si.hStdInput == INVALID_HANDLE_VALUE) return trouble("cannot open standard input");
-    si.hStdOutput = inheritable(stdout_path, GENERIC_WRITE, CREATE_ALWAYS);
-    si.hStdError = inheritable(stderr_path, GENERIC_WRITE, CREATE_ALWAYS);
+    si.hStdOutput = tool_io::inheritable_open(stdout_path, GENERIC_WRITE, CREATE_ALWAYS);
+    si.hStdError = tool_io::inheritable_open(stderr_path, GENERIC_WRITE, CREATE_ALWAYS);
     if (si.hStdOutput == INVALID_HANDLE_VALUE || si.hStdError == INVALID_HANDLE_VALUE)
         return trouble("cannot make the output files");
 

@@ -67,28 +67,11 @@ void write_result(const std::string& line) {
     ExitProcess(1);
 }
 
-bool same_name(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // The name of an environment entry: up to the first '=' after the first character (entries
 // such as "=C:=C:\KVRA" keep their leading '=').
 std::string entry_name(const std::string& entry) {
     std::size_t eq = entry.find('=', 1);
     return eq == std::string::npos ? entry : entry.substr(0, eq);
-}
-
-HANDLE inheritable_open(const std::string& path, DWORD access, DWORD creation) {
-    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &sa,
-                       creation, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace
@@ -120,12 +103,7 @@ int main(int argc, char** argv) {
     bool sync = false;
     DWORD timeout_ms = INFINITE;
     std::vector<std::pair<std::string, bool>> holds;  // path, read sharing
-    std::vector<std::string> env;                     // this process's environment, then changed
-    {
-        LPCH block = GetEnvironmentStringsA();
-        for (const char* p = block; p && *p; p += std::strlen(p) + 1) env.emplace_back(p);
-        if (block) FreeEnvironmentStringsA(block);
-    }
+    std::vector<std::string> env = tool_io::current_environment();  // then changed in order
     for (std::size_t i = 0; i < fields.size(); i += 2) {
         const std::string& key = fields[i];
         const std::string& value = fields[i + 1];
@@ -145,23 +123,11 @@ int main(int argc, char** argv) {
         else if (key == "timeout_ms") timeout_ms = static_cast<DWORD>(std::stoul(value));
         else if (key == "hold_none") holds.emplace_back(value, false);
         else if (key == "hold_read") holds.emplace_back(value, true);
-        else if (key == "set" || key == "unset") {
-            std::string name = key == "set" ? entry_name(value) : value;
-            bool placed = false;
-            for (std::size_t k = 0; k < env.size();) {
-                if (same_name(entry_name(env[k]), name)) {
-                    if (key == "set" && !placed) {
-                        env[k] = value;
-                        placed = true;
-                        ++k;
-                    } else {
-                        env.erase(env.begin() + static_cast<std::ptrdiff_t>(k));
-                    }
-                } else {
-                    ++k;
-                }
-            }
-            if (key == "set" && !placed) env.push_back(value);
+        else if (key == "set") {
+            std::string name = entry_name(value), rest = value.substr(std::min(value.size(), name.size() + 1));
+            tool_io::change_environment(env, name, &rest);
+        } else if (key == "unset") {
+            tool_io::change_environment(env, value, nullptr);
         } else {
             std::fprintf(stderr, "launcher: unknown key %s\n", key.c_str());
             return 2;
@@ -173,10 +139,7 @@ int main(int argc, char** argv) {
     }
     if (cmdline.empty()) cmdline = program;
 
-    std::string env_block;
-    for (const std::string& e : env) env_block.append(e).push_back('\0');
-    if (env.empty()) env_block.push_back('\0');
-    env_block.push_back('\0');
+    std::string env_block = tool_io::environment_block(env);
 
     STARTUPINFOA si{};
     si.cb = sizeof si;
@@ -189,12 +152,12 @@ int main(int argc, char** argv) {
                              DUPLICATE_SAME_ACCESS))
             fail("DuplicateHandle(console)", GetLastError());
     } else {
-        si.hStdInput = inheritable_open(stdin_spec, GENERIC_READ, OPEN_EXISTING);
+        si.hStdInput = tool_io::inheritable_open(stdin_spec, GENERIC_READ, OPEN_EXISTING);
         if (si.hStdInput == INVALID_HANDLE_VALUE) fail("CreateFileA(stdin)", GetLastError());
     }
-    si.hStdOutput = inheritable_open(stdout_path, GENERIC_WRITE, CREATE_ALWAYS);
+    si.hStdOutput = tool_io::inheritable_open(stdout_path, GENERIC_WRITE, CREATE_ALWAYS);
     if (si.hStdOutput == INVALID_HANDLE_VALUE) fail("CreateFileA(stdout)", GetLastError());
-    si.hStdError = inheritable_open(stderr_path, GENERIC_WRITE, CREATE_ALWAYS);
+    si.hStdError = tool_io::inheritable_open(stderr_path, GENERIC_WRITE, CREATE_ALWAYS);
     if (si.hStdError == INVALID_HANDLE_VALUE) fail("CreateFileA(stderr)", GetLastError());
 
     if (!handles_path.empty()) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,63 @@ inline UINT exit_code_from(const char* variable, UINT fallback) {
     std::string value;
     if (!get_env(variable, value) || value.empty()) return fallback;
     return static_cast<UINT>(std::strtoll(value.c_str(), nullptr, 10));
+}
+
+// A file opened with an inheritable handle, shared for reading, writing and deleting, for a
+// child's standard handle.
+inline HANDLE inheritable_open(const std::string& path, DWORD access, DWORD creation) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &sa, creation,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// This process's environment, one "NAME=value" entry each.
+inline std::vector<std::string> current_environment() {
+    std::vector<std::string> entries;
+    LPCH block = GetEnvironmentStringsA();
+    for (const char* p = block; p && *p; p += std::strlen(p) + 1) entries.emplace_back(p);
+    if (block) FreeEnvironmentStringsA(block);
+    return entries;
+}
+
+// Sets `name` to `value` in `entries` (the first entry of that name, without regard to ASCII
+// case, takes the new value and later ones go; a new name goes at the end), or removes every
+// entry of that name when `value` is null.
+inline void change_environment(std::vector<std::string>& entries, const std::string& name, const std::string* value) {
+    auto same_name = [&name](const std::string& entry) {
+        std::size_t eq = entry.find('=', 1);
+        std::size_t length = eq == std::string::npos ? entry.size() : eq;
+        if (length != name.size()) return false;
+        for (std::size_t i = 0; i < length; ++i) {
+            char x = entry[i], y = name[i];
+            if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+            if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+            if (x != y) return false;
+        }
+        return true;
+    };
+    bool placed = false;
+    for (std::size_t k = 0; k < entries.size();) {
+        if (!same_name(entries[k])) {
+            ++k;
+        } else if (value && !placed) {
+            entries[k++] = name + "=" + *value;
+            placed = true;
+        } else {
+            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+    }
+    if (value && !placed) entries.push_back(name + "=" + *value);
+}
+
+// The entries as an environment block for CreateProcessA: each ended by a zero byte, the block
+// by one more.
+inline std::string environment_block(const std::vector<std::string>& entries) {
+    std::string block;
+    for (const std::string& e : entries) block.append(e).push_back('\0');
+    if (entries.empty()) block.push_back('\0');
+    block.push_back('\0');
+    return block;
 }
 
 }  // namespace tool_io
