@@ -6,30 +6,41 @@ rem   run-setcontrol.cmd [/moveflag] [/stage]
 rem
 rem   /moveflag  a C:\KVRA\FLAG1.TXT left from an earlier run is renamed FLAG1-<date-time>.TXT
 rem              first; without it the run is refused while that file is there.
-rem   /stage     for a job started in a folder of its own (HTCondor's scratch folder): copies
-rem              CONTROL.TXT and the set inputs FSM1.TXT ... FSM10.TXT, D1.TXT ... D10.TXT from
-rem              the current folder into C:\KVRA (removing the saved outputs of earlier jobs),
-rem              and afterwards copies DaridOut1.txt ... DaridOut10.txt and the log into the
-rem              folder "results" there and moves FLAG1.TXT into it.
+rem   /stage     for a job started in a folder of its own (HTCondor's scratch folder): removes
+rem              what earlier jobs left in C:\KVRA (FSM1.TXT ... FSM10.TXT, D1.TXT ... D10.TXT,
+rem              FSM.TXT, disc-line.dat, DaridOut*.txt), copies CONTROL.TXT and the set inputs
+rem              found in the current folder into C:\KVRA, and afterwards copies DaridOut1.txt ...
+rem              DaridOut10.txt and the log into the folder "results" there and moves FLAG1.TXT
+rem              into it.
 rem
-rem The controller runs with standard input from NUL, so each pause goes on at once instead of
-rem waiting for a reply no one can type. Its standard output and error go to
-rem C:\KVRA\logs\setcontrol-<date-time>.log, followed by one line of this file's verdict.
+rem One run at a time: for the whole run the wrapper holds C:\KVRA\setcontrol.lock open for
+rem writing (its standard output is redirected there), and a second wrapper, which cannot open
+rem it, is refused. The controller runs with standard input from NUL, so each pause goes on at
+rem once instead of waiting for a reply no one can type. Its standard output and error go to
+rem C:\KVRA\logs\setcontrol-<date-time>.log, followed by one line of this file's verdict. A
+rem refusal goes to that log too, and to standard error.
 rem
 rem Exit status:
 rem   0  good run: status 0 and no ABNORMAL END in the log
 rem   1  run-time error: status 1; the report is in the log
-rem   2  a set was not calculated: status 0, but ABNORMAL END is in the log
+rem   2  status 0, but ABNORMAL END is in the log: a calculation could not be started, or ended
+rem      with 65535 or 4294967295
 rem   3  crash, Ctrl+C or any other status: keep the log and tell the developers
-rem   4  not started: FLAG1.TXT is there (or could not be moved), an input could not be staged,
-rem      the log could not be made, or an option is unknown
+rem   4  not started: another run holds C:\KVRA, FLAG1.TXT is there (or could not be moved),
+rem      C:\KVRA\setcontrol.exe is not there, a job's inputs could not be staged, the log could
+rem      not be made, or an option is unknown
 setlocal EnableExtensions
 set "KVRA=C:\KVRA"
 set "CONTROLLER=%KVRA%\setcontrol.exe"
 set "LOGS=%KVRA%\logs"
+set "LOCK=%KVRA%\setcontrol.lock"
 set "JOBDIR=%CD%"
 set "MOVEFLAG="
 set "STAGE="
+set "UNKNOWN="
+set "RESULT=4"
+set "MOVED="
+set "VERDICT="
 
 :options
 if "%~1"=="" goto options_done
@@ -43,11 +54,15 @@ if /i "%~1"=="/stage" (
   shift
   goto options
 )
->&2 echo run-setcontrol: unknown option %1; the options are /moveflag and /stage
-exit /b 4
+set "UNKNOWN=%1"
 :options_done
 rem The results folder is made first, so that a job that is refused still returns one.
 if defined STAGE if not exist "%JOBDIR%\results\" mkdir "%JOBDIR%\results"
+
+if not exist "%KVRA%\" (
+  >&2 echo run-setcontrol: the folder %KVRA% is not there; nothing was started
+  exit /b 4
+)
 
 rem One stamp names the log and a moved marker. Its form follows the regional settings; the
 rem characters a file name cannot hold are replaced.
@@ -69,44 +84,92 @@ set "STAMP=%BASE%-%N%"
 goto unique_stamp
 :stamp_done
 
+rem The log is made before anything else is looked at, so that every refusal is kept in it. It
+rem is only ever appended to: two wrappers started at once may pick the same name.
+if not exist "%LOGS%\" mkdir "%LOGS%" >nul 2>&1
+set "LOG=%LOGS%\setcontrol-%STAMP%.log"
+type nul >>"%LOG%" 2>nul
+if not exist "%LOG%" (
+  >&2 echo run-setcontrol: the log %LOG% could not be made; nothing was started
+  exit /b 4
+)
+
+if not defined UNKNOWN goto options_known
+set "SAY=unknown option %UNKNOWN%; the options are /moveflag and /stage"
+call :refuse
+goto finish
+:options_known
+
+rem Standard output of the locked part is the lock file, held open until it returns; what it
+rem has to show on standard output waits until then. When the lock file cannot be opened, cmd.exe
+rem says why on standard error and the locked part does not run.
+set "LOCKED="
+call :locked >"%LOCK%"
+if defined LOCKED goto finish
+set "SAY=another run holds %LOCK% (or it cannot be written); only one run at a time may use %KVRA%"
+call :refuse
+goto finish
+
+:locked
+set "LOCKED=1"
 rem The controller never overwrites the marker: a run started while it is there does every set
 rem again and then stops with F6415. Better not to start at all.
 if not exist "%KVRA%\FLAG1.TXT" goto marker_clear
 if not defined MOVEFLAG (
-  >&2 echo run-setcontrol: %KVRA%\FLAG1.TXT from an earlier run is there; move it away, or start with /moveflag
-  exit /b 4
+  set "SAY=%KVRA%\FLAG1.TXT from an earlier run is there; move it away, or start with /moveflag"
+  goto refuse
 )
 move "%KVRA%\FLAG1.TXT" "%KVRA%\FLAG1-%STAMP%.TXT" >nul 2>&1
 if exist "%KVRA%\FLAG1.TXT" (
-  >&2 echo run-setcontrol: %KVRA%\FLAG1.TXT could not be moved
-  exit /b 4
+  set "SAY=%KVRA%\FLAG1.TXT could not be moved"
+  goto refuse
 )
-echo run-setcontrol: the earlier marker is now %KVRA%\FLAG1-%STAMP%.TXT
+set "MOVED=run-setcontrol: the earlier marker is now %KVRA%\FLAG1-%STAMP%.TXT"
+>>"%LOG%" echo %MOVED%
 :marker_clear
 
 if not defined STAGE goto staged
 if not exist "%JOBDIR%\CONTROL.TXT" (
-  >&2 echo run-setcontrol: no CONTROL.TXT in %JOBDIR% to stage
-  exit /b 4
+  set "SAY=no CONTROL.TXT in %JOBDIR% to stage"
+  goto refuse
 )
-del /q "%KVRA%\DaridOut*.txt" >nul 2>&1
-copy /y "%JOBDIR%\CONTROL.TXT" "%KVRA%\CONTROL.TXT" >nul
+rem What an earlier job left must go: a set this job does not bring would otherwise run on the
+rem earlier job's inputs, and its saved outputs would come back as this job's.
+del /q "%KVRA%\DaridOut*.txt" "%KVRA%\FSM.TXT" "%KVRA%\disc-line.dat" >nul 2>&1
+for /l %%k in (1,1,10) do del /q "%KVRA%\FSM%%k.TXT" "%KVRA%\D%%k.TXT" >nul 2>&1
+set "LEFT="
+for %%f in ("%KVRA%\DaridOut*.txt" "%KVRA%\FSM.TXT" "%KVRA%\disc-line.dat") do if exist "%%~f" set "LEFT=%%~f"
 for /l %%k in (1,1,10) do (
-  if exist "%JOBDIR%\FSM%%k.TXT" copy /y "%JOBDIR%\FSM%%k.TXT" "%KVRA%\FSM%%k.TXT" >nul
-  if exist "%JOBDIR%\D%%k.TXT" copy /y "%JOBDIR%\D%%k.TXT" "%KVRA%\D%%k.TXT" >nul
+  if exist "%KVRA%\FSM%%k.TXT" set "LEFT=%KVRA%\FSM%%k.TXT"
+  if exist "%KVRA%\D%%k.TXT" set "LEFT=%KVRA%\D%%k.TXT"
+)
+if defined LEFT (
+  set "SAY=%LEFT%, left by an earlier job, could not be removed"
+  goto refuse
+)
+set "UNSTAGED="
+copy /y "%JOBDIR%\CONTROL.TXT" "%KVRA%\CONTROL.TXT" >nul 2>&1
+if errorlevel 1 set "UNSTAGED=CONTROL.TXT"
+for /l %%k in (1,1,10) do (
+  if exist "%JOBDIR%\FSM%%k.TXT" copy /y "%JOBDIR%\FSM%%k.TXT" "%KVRA%\FSM%%k.TXT" >nul 2>&1
+  if exist "%JOBDIR%\FSM%%k.TXT" if not exist "%KVRA%\FSM%%k.TXT" set "UNSTAGED=FSM%%k.TXT"
+  if exist "%JOBDIR%\D%%k.TXT" copy /y "%JOBDIR%\D%%k.TXT" "%KVRA%\D%%k.TXT" >nul 2>&1
+  if exist "%JOBDIR%\D%%k.TXT" if not exist "%KVRA%\D%%k.TXT" set "UNSTAGED=D%%k.TXT"
+)
+if defined UNSTAGED (
+  set "SAY=%JOBDIR%\%UNSTAGED% could not be copied into %KVRA%"
+  goto refuse
 )
 :staged
 
-if not exist "%LOGS%\" mkdir "%LOGS%" >nul 2>&1
-set "LOG=%LOGS%\setcontrol-%STAMP%.log"
-type nul >"%LOG%" 2>nul
-if not exist "%LOG%" (
-  >&2 echo run-setcontrol: the log %LOG% could not be made
-  exit /b 4
+rem Without this, cmd.exe would report a missing controller as status 9009, like a crash.
+if not exist "%CONTROLLER%" (
+  set "SAY=%CONTROLLER% is not there; nothing was started"
+  goto refuse
 )
 
 cd /d "%KVRA%"
-"%CONTROLLER%" <NUL >"%LOG%" 2>&1
+"%CONTROLLER%" <NUL >>"%LOG%" 2>&1
 set "STATUS=%ERRORLEVEL%"
 
 find "ABNORMAL END" <"%LOG%" >nul
@@ -120,7 +183,7 @@ if %STATUS% EQU 1 (
 )
 if %STATUS% EQU 0 if %FOUND% EQU 0 (
   set "RESULT=2"
-  set "SAID=ABNORMAL END: a set was not calculated"
+  set "SAID=ABNORMAL END: a calculation could not be started, or ended with 65535 or 4294967295"
 )
 if %STATUS% EQU 0 if %FOUND% NEQ 0 (
   set "RESULT=0"
@@ -128,13 +191,26 @@ if %STATUS% EQU 0 if %FOUND% NEQ 0 (
 )
 set "VERDICT=run-setcontrol: setcontrol.exe ended with status %STATUS%; result %RESULT%, %SAID%"
 >>"%LOG%" echo %VERDICT%
-echo %VERDICT%
 
-if not defined STAGE exit /b %RESULT%
+rem Still under the lock, so that no other job has changed C:\KVRA in between.
+if not defined STAGE exit /b 0
 for /l %%k in (1,1,10) do (
   if exist "%KVRA%\DaridOut%%k.txt" copy /y "%KVRA%\DaridOut%%k.txt" "%JOBDIR%\results\DaridOut%%k.txt" >nul
 )
-copy /y "%LOG%" "%JOBDIR%\results\setcontrol.log" >nul
 rem The marker goes with the results, which leaves the machine ready for the next job.
 if exist "%KVRA%\FLAG1.TXT" move "%KVRA%\FLAG1.TXT" "%JOBDIR%\results\FLAG1.TXT" >nul
+exit /b 0
+
+rem A refusal: the line in SAY goes to the log and to standard error, and the status is 4.
+:refuse
+>>"%LOG%" echo run-setcontrol: %SAY%
+>&2 echo run-setcontrol: %SAY%
+set "RESULT=4"
+exit /b 0
+
+:finish
+if defined MOVED echo %MOVED%
+if defined VERDICT echo %VERDICT%
+rem A job gets its log back whatever happened; the outputs and the marker only from its own run.
+if defined STAGE copy /y "%LOG%" "%JOBDIR%\results\setcontrol.log" >nul
 exit /b %RESULT%
