@@ -5,7 +5,9 @@
 #include "console/console_text.h"
 #include "console/reply_line.h"
 #include "runners/command_runner.h"
+#include "runners/run_journal.h"
 #include "runtime/exit.h"
+#include "runtime/journal.h"
 
 namespace sc::console {
 namespace {
@@ -22,6 +24,18 @@ void announce(std::optional<std::string_view> own_text, std::string_view fixed_l
     }
 }
 
+// The reply a pause took (none when it was too long) and whether it is run as a command.
+void journal_pause(std::optional<std::string_view> reply, bool run) {
+    if (!runtime::journal_on()) return;
+    runtime::journal_line line("pause");
+    line.set("set", runtime::journal().current_set);
+    if (reply)
+        line.text("reply", *reply);
+    else
+        line.null("reply");
+    line.flag("too_long", !reply).flag("run", run).write();
+}
+
 }  // namespace
 
 void pause_program(std::optional<std::string_view> message) {
@@ -30,21 +44,31 @@ void pause_program(std::optional<std::string_view> message) {
     char reply[reply_capacity + 1];
     reply_line line = read_reply_line(reply, reply_capacity);
     if (line.too_long) {
+        journal_pause(std::nullopt, false);
         write_console_text(reply_too_long_line);
         return;
     }
+    const std::string_view taken(reply, static_cast<std::size_t>(line.length));
     // The command line is a zero-terminated string: a zero byte in the reply ends it there, and
     // the two-character rule applies to what is left, so "x", a zero byte and more never runs "x".
     const int length = static_cast<int>(std::find(reply, reply + line.length, '\0') - reply);
     int i = length - 1;
     while (i >= 0 && (reply[i] == ' ' || reply[i] == '\t')) --i;
-    reply[i + 1] = '\0';
     // A single character is taken for a plain "go on", like an empty line.
-    if (i >= 1) runners::run_shell(reply);
+    const bool run = i >= 1;
+    journal_pause(taken, run);
+    reply[i + 1] = '\0';
+    if (!run) return;
+    const std::uint64_t started_at = runtime::journal_ticks();
+    runners::run_shell(reply);
+    runners::journal_command(runtime::journal().current_set, "reply", reply, started_at);
 }
 
 void stop_program(std::optional<std::string_view> stop_code) {
     announce(stop_code, stop_line);
+    runtime::run_end end;
+    end.kind = runtime::end_kind::stop;
+    runtime::note_run_end(end);
     runtime::end_process(0);
 }
 

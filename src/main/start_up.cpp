@@ -5,7 +5,9 @@
 #include "runtime/environment.h"
 #include "runtime/exit.h"
 #include "runtime/inherited_descriptors.h"
+#include "runtime/journal.h"
 #include "runtime/start_up_report.h"
+#include "runtime/strict_mode.h"
 #include "runtime/version_code_page.h"
 #include "setcontrol/set_control_sequence.h"
 
@@ -39,6 +41,10 @@ void start_up() {
         case runtime::environment_result::no_memory: runtime::fatal_start_up_report(runtime::no_space_for_environment);
         case runtime::environment_result::ok: break;
     }
+
+    // Both read the environment table only: without their variables no OS call is made.
+    runtime::init_strict_mode();
+    runtime::open_journal(SC_VERSION);
 
     if (!runtime::init_exit_routines()) runtime::fatal_start_up_report(runtime::no_space_for_exit_table);
     recordio::start_record_io();

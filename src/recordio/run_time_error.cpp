@@ -1,11 +1,14 @@
 #include "recordio/run_time_error.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
 #include "recordio/error_number_tables.h"
 #include "recordio/error_numbers.h"
 #include "recordio/unit_table.h"
 #include "runtime/descriptor_table.h"
 #include "runtime/exit.h"
+#include "runtime/journal.h"
 #include "runtime/raw_write.h"
 
 namespace sc::recordio {
@@ -67,6 +70,10 @@ void report_run_time_error(int number, statement_kind kind, std::string_view uni
     auto put = [h](std::string_view piece) { runtime::write_or_drop(h, piece); };
     char code[5] = {'F'};
     for (int i = 4, n = number; i >= 1; --i, n /= 10) code[i] = static_cast<char>('0' + n % 10);
+    runtime::run_end end;
+    end.kind = runtime::end_kind::run_time_error;
+    std::copy(code, code + sizeof code, end.error);
+    runtime::note_run_end(end);
     put("\r\n");
     put("run-time error ");
     put(std::string_view(code, sizeof code));

@@ -4,11 +4,13 @@
 #include "runners/program_runner.h"
 #include "runners/text_string.h"
 #include "runtime/environment.h"
+#include "runtime/last_start.h"
 #include "runtime/version_code_page.h"
 
 namespace sc::runners {
 
 std::int32_t run_shell(const char* command) {
+    runtime::forget_last_start();
     // Values in the environment table end with a zero byte, so data() is a string.
     std::optional<std::string_view> comspec = runtime::find_environment_value("COMSPEC");
     if (!command) return comspec && platform::file_exists(comspec->data()) ? 1 : 0;
@@ -28,6 +30,7 @@ std::int32_t run_shell(const char* command) {
 }
 
 std::int32_t run_command(std::string_view command) {
+    runtime::forget_last_start();
     runtime::os_buffer<char> text = text_to_string(command);
     if (!text) {
         runtime::last_error_state() = runtime::error::from_os(runtime::os_error_number::not_enough_memory);

@@ -12,6 +12,7 @@
 #include "runtime/descriptor_table.h"
 #include "runtime/environment.h"
 #include "runtime/handover_block.h"
+#include "runtime/last_start.h"
 #include "runtime/version_code_page.h"
 
 namespace sc::runners {
@@ -39,6 +40,7 @@ std::vector<std::uint8_t> block_for_child(const std::string& application) {
 
 // Creates the process and waits for it; the handles are closed, process first, either way.
 start_outcome create_and_wait(const std::string& application, char* command_line, std::int32_t& exit_code) {
+    runtime::note_start_attempt(application);
     platform::process_handles child;
     {
         std::vector<std::uint8_t> block = block_for_child(application);  // lives just around the creation
@@ -49,6 +51,7 @@ start_outcome create_and_wait(const std::string& application, char* command_line
         request.reserved_size = static_cast<std::uint16_t>(block.size());
         if (!platform::create_process(request, child)) return {runtime::error::from_os(platform::last_error()), false};
     }
+    runtime::last_start().started = true;
     std::uint32_t code = 0;
     bool ended = platform::wait_for_process(child.process) && platform::get_exit_code(child.process, code);
     std::uint32_t os_error = ended ? 0 : platform::last_error();
@@ -56,6 +59,8 @@ start_outcome create_and_wait(const std::string& application, char* command_line
     platform::close_handle(child.thread);
     if (!ended) return {runtime::error::from_os(os_error), true};  // it ran, but what it came to is unknown
     exit_code = static_cast<std::int32_t>(code);
+    runtime::last_start().ended = true;
+    runtime::last_start().exit_code = code;
     return {{}, true};
 }
 
@@ -105,6 +110,7 @@ start_outcome spawn_and_wait_on_path(const char* file_name, const char* const* a
 }
 
 std::int16_t run_program(std::string_view program, std::string_view arguments) {
+    runtime::forget_last_start();
     runtime::os_buffer<char> program_string = text_to_string(program);
     runtime::os_buffer<char> argument_string = program_string ? text_to_string(arguments) : nullptr;
     argument_vector vector;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "runtime/journal.h"
 
 namespace sc::runtime {
 namespace {
@@ -44,15 +45,27 @@ void end_process(std::uint32_t status) {
     // A report written on the way out (output that could not be written) turns a successful
     // end into a failed one; an earlier failure keeps its own status.
     if (t.failed_at_exit && status == 0) status = 1;
+    close_journal(status);
     platform::exit_process(status);
 }
 
 void report_failure_at_exit() { exit_routines().failed_at_exit = true; }
 
-void end_process_at_once(std::uint32_t status) { platform::exit_process(status); }
+void end_process_at_once(std::uint32_t status) {
+    close_journal(status);
+    platform::exit_process(status);
+}
+
+void end_after_exception(std::uint32_t code) {
+    run_end end;
+    end.kind = end_kind::exception;
+    end.code = code;
+    note_run_end(end);
+    end_process_at_once(code);
+}
 
 int run_under_exception_handler(int (*body)()) {
-    platform::set_exception_exit(end_process_at_once);
+    platform::set_exception_exit(end_after_exception);
     return body();
 }
 

@@ -29,8 +29,10 @@ bool register_exit_routine(exit_routine routine);
 // Called when an exit routine has reported a failure: end_process then ends with status 1
 // instead of 0.
 void report_failure_at_exit();
-// Ends the process with no exit routine and no flush.
+// Ends the process with no exit routine and no flush (the journal, if any, still gets its end).
 [[noreturn]] void end_process_at_once(std::uint32_t status);
+// The end of an exception that nothing handles: at once, with the exception code as status.
+[[noreturn]] void end_after_exception(std::uint32_t code);
 
 // Installs the top-level exception handler and runs `body` under it, returning its result. An
 // exception that nothing handles ends the process at once with the exception code as status: no

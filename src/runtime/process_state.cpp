@@ -13,12 +13,17 @@ process_code_page& code_page() { return the_state.code_page; }
 environment_table& environment() { return the_state.environment; }
 exit_routine_table& exit_routines() { return the_state.exits; }
 error& last_error_state() { return the_state.last_error; }
+start_record& last_start() { return the_state.last_start; }
+bool& strict_flag() { return the_state.strict; }
+journal_state& journal() { return the_state.journal; }
 
 void reset_process_state() {
     for (int i = 0; i < the_state.descriptors.block_count; ++i) platform::release(the_state.descriptors.blocks[i]);
     platform::release(the_state.environment.entries);
     platform::release(the_state.environment.copy);
     platform::release(the_state.exits.routines);
+    if (the_state.journal.file != platform::no_handle) platform::close_handle(the_state.journal.file);
+    platform::release(the_state.journal.buffer);
     the_state = process_state{};
 }
 

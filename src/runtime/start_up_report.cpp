@@ -4,6 +4,7 @@
 
 #include "runtime/descriptor_table.h"
 #include "runtime/exit.h"
+#include "runtime/journal.h"
 #include "runtime/raw_write.h"
 
 namespace sc::runtime {
@@ -25,7 +26,12 @@ void fatal_start_up_report(int n) {
     platform::handle h = report_handle();
     write_or_drop(h, "\r\n");
     write_or_drop(h, "runtime error ");
-    write_or_drop(h, start_up_message(n));
+    std::string_view message = start_up_message(n);
+    write_or_drop(h, message);
+    run_end end;
+    end.kind = end_kind::start_up_report;
+    message.copy(end.error, 5);  // "R6024"
+    note_run_end(end);
     end_process_at_once(255);
 }
 

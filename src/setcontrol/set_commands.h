@@ -14,6 +14,8 @@ inline constexpr std::string_view marker_text = "OK";
 inline constexpr std::string_view calculation_program = "C:\\KVRA\\NUVOR.EXE";
 inline constexpr std::string_view final_program = "C:\\KVRA\\ravolinex.exe";
 inline constexpr std::string_view later_set_argument = "-s";
+// What the calculation program writes; the saving command copies it.
+inline constexpr std::string_view calculation_output = "c:\\KVRA\\DaridOut.txt";
 
 inline constexpr std::string_view start_message = "START CALCUALTING SET ";
 inline constexpr std::string_view start_trailer = "   ";

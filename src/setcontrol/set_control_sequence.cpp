@@ -8,9 +8,10 @@
 #include "recordio/list_write.h"
 #include "recordio/open_unit.h"
 #include "recordio/unit_connection.h"
-#include "runners/command_runner.h"
-#include "runners/program_runner.h"
+#include "runtime/journal.h"
 #include "setcontrol/set_commands.h"
+#include "setcontrol/strict_stop.h"
+#include "setcontrol/watched_step.h"
 
 namespace sc::setcontrol {
 namespace {
@@ -22,10 +23,16 @@ struct run_values {
     std::int32_t monitor_flag = 0;
     std::int32_t set_index = 0;
     std::int16_t run_status = 0;
-    int command_status = 0;  // stored, never looked at: a failed copy is not detected
+    std::int32_t command_status = 0;  // stored, never looked at: a failed copy is not detected (but in strict mode)
 
     bool monitor() const { return monitor_flag == 1; }
 };
+
+// The parts of a run that are no numbered set, as the journal and strict mode name them.
+const runtime::set_label single_run{0, "single"};
+const runtime::set_label final_run{0, "final"};
+
+const runtime::set_label& current_set() { return runtime::journal().current_set; }
 
 void write_text(std::string_view text) {
     recordio::list_write_text(text.data(), static_cast<std::int32_t>(text.size()));
@@ -52,23 +59,32 @@ void read_control_file(run_values& v) {
     recordio::list_read_int32(&v.monitor_flag);
     recordio::list_read_end();
     recordio::close_unit(control_unit);
+    runtime::journal_line("control").number("set_count", v.set_count).number("monitor_flag", v.monitor_flag).write();
+}
+
+// A copy of the set; a strict run ends here when it failed.
+void copy(run_values& v, std::string_view role, std::string_view command) {
+    stop_if_strict(run_copy(current_set(), role, command, v.command_status));
 }
 
 void run_set(run_values& v) {
     const int i = v.set_index;
     const bool staged = i <= staged_sets;
+    runtime::journal().current_set = {i, {}};
     if (staged) {
-        v.command_status = runners::run_command(first_staging_command(i).view());
-        v.command_status = runners::run_command(second_staging_command(i).view());
+        copy(v, "stage-input", first_staging_command(i).view());
+        copy(v, "stage-line", second_staging_command(i).view());
     }
     if (v.monitor()) console_record(start_message, i, start_trailer);
-    v.run_status = runners::run_program(calculation_program, i == 1 ? std::string_view{} : later_set_argument);
-    if (v.run_status == -1) {
-        console_record(abnormal_message);
-        console::pause_program();
-    }
+    step_outcome calculation = run_step_program(current_set(), "calculation", calculation_program,
+                                                i == 1 ? std::string_view{} : later_set_argument, v.run_status,
+                                                calculation_output);
+    if (v.run_status == -1) console_record(abnormal_message);
+    // A strict run ends after the step's own record, before its pause.
+    stop_if_strict(calculation);
+    if (v.run_status == -1) console::pause_program();
     if (v.monitor()) console_record(end_message, i, end_trailer);
-    if (staged) v.command_status = runners::run_command(saving_command(i).view());
+    if (staged) copy(v, "save", saving_command(i).view());
     if (v.monitor()) console::pause_program();
 }
 
@@ -78,6 +94,7 @@ void write_marker() {
     write_text(marker_text);
     recordio::list_write_end();
     recordio::close_unit(marker_unit);
+    runtime::journal_marker_written();
 }
 
 }  // namespace
@@ -86,8 +103,11 @@ void set_control_sequence() {
     run_values v;
     read_control_file(v);
     if (v.set_count == 0) {
-        // The single run: nothing staged or saved, and its result is not looked at.
-        v.run_status = runners::run_program(calculation_program, {});
+        // The single run: nothing staged or saved, and its result is not looked at (but in
+        // strict mode, where it is the whole calculation).
+        runtime::journal().current_set = single_run;
+        stop_if_strict(run_step_program(single_run, "calculation", calculation_program, {}, v.run_status,
+                                        calculation_output));
     }
     // The number of passes is fixed when the loop starts; counting stops at the last pass so
     // the largest set count cannot overflow the index.
@@ -99,7 +119,8 @@ void set_control_sequence() {
         }
     }
 
-    v.run_status = runners::run_program(final_program, {});
+    runtime::journal().current_set = final_run;
+    stop_if_strict(run_step_program(final_run, "final", final_program, {}, v.run_status));
     if (v.monitor()) {
         console_record(run_end_message);
         console::pause_program();

@@ -232,7 +232,7 @@ TEST(AcceptanceKit, AFailedCaseIsReportedWithTheBytesExpectedAndSeen) {
     EXPECT_EQ(facts["Controller SHA-256"], sum);
     EXPECT_EQ(facts["Controller version resource"], "(none)");
     EXPECT_EQ(facts["Windows width"], "64-bit");
-    EXPECT_EQ(facts["Kit version"], "1.0.0 (x64)");
+    EXPECT_EQ(facts["Kit version"], "1.1.0 (x64)");
     EXPECT_EQ(facts.size(), 7u);
 }
 

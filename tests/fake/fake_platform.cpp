@@ -29,6 +29,7 @@ struct object {
     std::uint32_t access = 0;
     std::uint32_t exit_code = 0;
     bool open = true;
+    bool append = false;        // every write goes to the end
 };
 
 state the_state;
@@ -92,7 +93,12 @@ std::string normalise(const std::string& name) {
     return out;
 }
 
-void add_file(const std::string& name, const std::string& bytes) { the_state.files[normalise(name)] = bytes; }
+void add_file(const std::string& name, const std::string& bytes) {
+    the_state.files[normalise(name)] = bytes;
+    touch_file(name);
+}
+
+void touch_file(const std::string& name) { the_state.write_times[normalise(name)] = ++the_state.write_clock; }
 void add_folder(const std::string& name) { the_state.folders.insert(normalise(name)); }
 
 void add_program(const std::string& name, program run) {
@@ -254,6 +260,7 @@ handle create_file(const char* name, std::uint32_t access_bits, creation how) {
     if (how == creation::create_new) {
         if (exists) return fail(error_file_exists), no_handle;
         s.files[key] = {};
+        touch_file(key);
     } else if (!exists) {
         return fail(error_file_not_found), no_handle;
     }
@@ -317,7 +324,9 @@ bool write_file(handle h, const void* from, std::uint32_t count, std::uint32_t& 
     } else if (o->kind == object_kind::file) {
         if (!(o->access & access_write)) return fail(error_access_denied);
         auto& data = fake::os().files[o->name];
+        if (o->append) o->position = data.size();
         if (data.size() < o->position + take) data.resize(o->position + take);
+        if (take > 0) touch_file(o->name);
         data.replace(o->position, take, bytes, take);
         o->position += take;
     } else {
@@ -393,6 +402,7 @@ bool set_end_of_file(handle h) {
     if (!o || o->kind != object_kind::file) return fail(error_invalid_handle);
     if (!(o->access & access_write)) return fail(error_access_denied);
     fake::os().files[o->name].resize(o->position);
+    touch_file(o->name);
     return true;
 }
 
@@ -452,6 +462,90 @@ void set_exception_exit(exception_exit on_exception) {
     const internal_scope scope;
     record("set_exception_exit");
     fake::os().exception_exit = on_exception;
+}
+
+handle open_append_file(const char* name) {
+    const internal_scope scope;
+    auto& s = fake::os();
+    std::string key = normalise(name);
+    record("open_append_file", no_handle, 0, name);
+    if (auto f = take_fault("open_append_file", no_handle, name)) return fail(f->error), no_handle;
+    if (s.folders.count(key)) return fail(error_access_denied), no_handle;
+    if (!s.folders.count(folder_of(key))) return fail(error_path_not_found), no_handle;
+    if (!s.files.count(key)) add_file(key);
+    object o;
+    o.kind = object_kind::file;
+    o.name = key;
+    o.access = access_write;
+    o.append = true;
+    return add_object(o);
+}
+
+bool get_file_stamp(const char* name, file_stamp& stamp) {
+    const internal_scope scope;
+    auto& s = fake::os();
+    record("get_file_stamp", no_handle, 0, name);
+    stamp = {};
+    if (auto f = take_fault("get_file_stamp", no_handle, name)) return fail(f->error);
+    auto key = normalise(name);
+    auto file = s.files.find(key);
+    if (file == s.files.end()) return fail(s.folders.count(folder_of(key)) ? error_file_not_found : error_path_not_found);
+    stamp.exists = true;
+    stamp.size = file->second.size();
+    stamp.last_write = s.write_times[key];
+    return true;
+}
+
+utc_time get_utc_time() {
+    const internal_scope scope;
+    record("get_utc_time");
+    return fake::os().utc;
+}
+
+std::uint64_t get_tick_ms() {
+    const internal_scope scope;
+    record("get_tick_ms");
+    return fake::os().ticks;
+}
+
+std::uint32_t get_process_id() {
+    const internal_scope scope;
+    record("get_process_id");
+    return fake::os().process_id;
+}
+
+bool get_module_path(char* into, std::uint32_t size, std::uint32_t& length) {
+    const internal_scope scope;
+    record("get_module_path", no_handle, size);
+    length = 0;
+    if (auto f = take_fault("get_module_path")) return fail(f->error);
+    const std::string& path = fake::os().module_path;
+    if (path.size() >= size) return fail(122);  // ERROR_INSUFFICIENT_BUFFER
+    std::memcpy(into, path.c_str(), path.size() + 1);
+    length = static_cast<std::uint32_t>(path.size());
+    return true;
+}
+
+// The fake's code page is read as Latin-1: each byte is the code point of the same number.
+bool ansi_to_utf8(const char* text, std::uint32_t length, char* into, std::uint32_t capacity, std::uint32_t& written) {
+    const internal_scope scope;
+    record("ansi_to_utf8", no_handle, length, std::string(text, length));
+    written = 0;
+    if (auto f = take_fault("ansi_to_utf8")) return fail(f->error);
+    std::string out;
+    for (std::uint32_t i = 0; i < length; ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    if (out.size() > capacity) return fail(122);
+    std::memcpy(into, out.data(), out.size());
+    written = static_cast<std::uint32_t>(out.size());
+    return true;
 }
 
 }  // namespace sc::platform

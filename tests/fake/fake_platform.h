@@ -119,6 +119,15 @@ struct state {
 
     std::uint32_t last_error = 0;
     platform::exception_exit exception_exit = nullptr;  // what platform::set_exception_exit installed
+
+    // The clock and the program's own facts, for the journal. Each change of a file's bytes takes
+    // the next tick of `write_clock` as its last-write time.
+    platform::utc_time utc{2026, 12, 13, 9, 30, 15, 250};
+    std::uint64_t ticks = 1000;                // what get_tick_ms answers; programs may move it
+    std::uint32_t process_id = 4242;
+    std::string module_path = "C:\\KVRA\\setcontrol.exe";
+    std::uint64_t write_clock = 0;
+    std::map<std::string, std::uint64_t> write_times;  // key: normalised name
 };
 
 state& os();  // the fake's state; tests set it up and inspect it
@@ -127,6 +136,8 @@ void reset(); // a fresh fake: empty disk with folder C:\KVRA, empty streams, no
 // Helpers for tests.
 std::string normalise(const std::string& name);
 void add_file(const std::string& name, const std::string& bytes = {});
+// Marks a file as written now, without changing its bytes (a program that rewrote it the same).
+void touch_file(const std::string& name);
 void add_folder(const std::string& name);
 void add_program(const std::string& name, program run);
 // The same with the file holding `image` instead of the bare "MZ" (which tells no machine).

@@ -51,6 +51,8 @@ struct scenario {
     std::vector<std::string> commands;  // the commands the run may give the interpreter
     int sets = 0;                       // the sets the control file asks for
     bool monitor = false;               // whether it asks for monitor mode
+    bool journal = false;               // with SETCONTROL_JOURNAL
+    bool strict = false;                // with SETCONTROL_STRICT=1
 };
 
 void PrintTo(const scenario& s, std::ostream* out) { *out << s.name; }
@@ -78,7 +80,13 @@ const scenario scenarios[] = {
     {"monitor two-set run", "2 1\r\n", "\r\n" + reply_command + "\r\n\r\n" + spare_replies, false, false, two_set_commands(), 2, true},
     {"marker left from before", "2 0\r\n", spare_replies, true, false, two_set_commands(), 2, false},
     {"start-up alone", "", "", false, true, {}, 0, false},
+    {"monitor two-set run with the journal", "2 1\r\n", "\r\n" + reply_command + "\r\n\r\n" + spare_replies, false, false,
+     two_set_commands(), 2, true, true},
+    {"quiet two-set run, strict, with the journal", "2 0\r\n", spare_replies, false, false, two_set_commands(), 2, false,
+     true, true},
 };
+
+const std::string journal_file = "C:\\KVRA\\logs\\run.jsonl";
 
 // The machine of a scenario: an interpreter that carries out copies, the two programs, the set
 // files, the control file and the replies.
@@ -105,6 +113,11 @@ void lay_out(const scenario& s) {
     }
     if (!s.control.empty()) fake::add_file("C:\\KVRA\\CONTROL.TXT", s.control);
     if (s.marker_before) fake::add_file(marker, " OK\r\n");
+    if (s.journal) {
+        fake::add_folder("C:\\KVRA\\logs");
+        fake::os().environment->push_back("SETCONTROL_JOURNAL=" + journal_file);
+    }
+    if (s.strict) fake::os().environment->push_back("SETCONTROL_STRICT=1");
     fake::os().streams[0].input = s.replies;
     fake::os().call_limit = call_limit;
 }
@@ -362,11 +375,54 @@ bool some_failed_write_went_to(const std::function<bool(const fake::fault_hit&)>
     return false;
 }
 
+// A fault that only the journal meets: its own calls, and writes to its file.
+bool fault_of_the_journal_alone() {
+    for (const fake::fault_hit& f : fake::os().failures) {
+        bool journal_call = f.op == "open_append_file" || f.op == "get_module_path" || f.op == "ansi_to_utf8" ||
+                            f.op == "get_file_stamp";
+        bool journal_write = f.op == "write_file" && fake::name_of_handle(f.h) == fake::normalise(journal_file);
+        if (!journal_call && !journal_write) return false;
+    }
+    return !fake::os().failures.empty();
+}
+
+// The journal holds whole lines only (a failed write leaves nothing of its line), and a fault
+// that only the journal met leaves the run exactly as the run without a fault.
+std::string check_journal(const scenario& s, const outcome& o, const unfaulted_run& unfaulted) {
+    static const std::regex whole_line(R"(\{"time":"[0-9T:.Z-]{24}","event":"[a-z-]+"[^\n]*\}\n)");
+    std::string rest = fake::file_bytes(journal_file);
+    std::smatch m;
+    while (!rest.empty()) {
+        if (!std::regex_search(rest, m, whole_line, std::regex_constants::match_continuous))
+            return "the journal holds more than whole lines: " + rest;
+        rest = m.suffix().str();
+    }
+    if (s.strict || !fault_of_the_journal_alone()) return {};
+    if (o.status != unfaulted.end.status || console_written() != unfaulted.console ||
+        children_started() != unfaulted.children || fake::file_bytes(marker) != unfaulted.marker_bytes)
+        return "a fault of the journal alone changed the run";
+    return {};
+}
+
+// A strict stop: its one line on standard error, maybe followed by reports of a failed shutdown.
+bool one_strict_stop_line(const std::string& err, std::string& why) {
+    static const std::regex strict_line("\r\nstrict stop in (set [12]|the final run): [^\r\n]+\r\n");
+    std::smatch m;
+    if (!std::regex_search(err, m, strict_line, std::regex_constants::match_continuous)) {
+        why = "status 3 without its line: " + err;
+        return false;
+    }
+    return only_whole_reports(m.suffix().str(), 1, why);
+}
+
 // The checks of one faulted run; empty when it ended cleanly.
 std::string check(const scenario& s, const outcome& o, const unfaulted_run& unfaulted, const fault_met& fault) {
     if (!o.ended) return "the run did not end through the process's ways out: " + o.escaped;
-    const std::set<std::uint32_t> allowed = {0u, 1u, 255u, 0xFFFFFFFFu};
+    std::set<std::uint32_t> allowed = {0u, 1u, 255u, 0xFFFFFFFFu};
+    if (s.strict) allowed.insert(3u);
     if (!allowed.count(o.status)) return "exit status " + std::to_string(o.status);
+    if (s.journal)
+        if (std::string problem = check_journal(s, o, unfaulted); !problem.empty()) return problem;
     if (o.status == 0)
         if (std::string problem = check_success(s, unfaulted, fault); !problem.empty()) return problem;
 
@@ -377,6 +433,8 @@ std::string check(const scenario& s, const outcome& o, const unfaulted_run& unfa
     if (o.status == 0 && !err.empty()) return "status 0 with standard error: " + err;
     if ((o.status == 1 || o.status == 255) && !report_write_failed && !only_whole_reports(err, o.status, why))
         return why;
+    if (o.status == 3 && !report_write_failed && !one_strict_stop_line(err, why)) return why;
+    if (o.status == 3 && fake::has_file(marker)) return "a strict stop with a marker";
 
     bool marker_write_failed = some_failed_write_went_to(
         [](const fake::fault_hit& f) { return fake::name_of_handle(f.h) == fake::normalise(marker); });

@@ -165,4 +165,51 @@ void set_exception_exit(exception_exit on_exception) {
     SetUnhandledExceptionFilter(top_level_filter);
 }
 
+handle open_append_file(const char* name) {
+    // No security attributes: the handle is not inherited.
+    return from_win(CreateFileA(name, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool get_file_stamp(const char* name, file_stamp& stamp) {
+    stamp = {};
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(name, GetFileExInfoStandard, &data)) return false;
+    stamp.exists = true;
+    stamp.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    stamp.last_write = (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                       data.ftLastWriteTime.dwLowDateTime;
+    return true;
+}
+
+utc_time get_utc_time() {
+    SYSTEMTIME t;
+    GetSystemTime(&t);
+    return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
+}
+
+std::uint64_t get_tick_ms() { return GetTickCount64(); }
+
+std::uint32_t get_process_id() { return GetCurrentProcessId(); }
+
+bool get_module_path(char* into, std::uint32_t size, std::uint32_t& length) {
+    length = GetModuleFileNameA(nullptr, into, size);
+    return length > 0 && length < size;
+}
+
+bool ansi_to_utf8(const char* text, std::uint32_t length, char* into, std::uint32_t capacity, std::uint32_t& written) {
+    written = 0;
+    if (length == 0) return true;
+    int wide_length = MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0);
+    if (wide_length <= 0) return false;
+    auto* wide = static_cast<wchar_t*>(allocate(sizeof(wchar_t) * static_cast<std::size_t>(wide_length)));
+    if (!wide) return false;
+    int got = MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), wide, wide_length);
+    int put = got > 0 ? WideCharToMultiByte(CP_UTF8, 0, wide, got, into, static_cast<int>(capacity), nullptr, nullptr) : 0;
+    release(wide);
+    if (put <= 0) return false;
+    written = static_cast<std::uint32_t>(put);
+    return true;
+}
+
 }  // namespace sc::platform

@@ -30,7 +30,15 @@ TEST(FakePlatform, CountsWritesAndInjectsADiskFullShortWrite) {
 // cannot fail is refused by name rather than silently ignored.
 TEST(FakePlatform, EveryOperationThatCanFailFailsOnceOrPersistently) {
     sc::testing::reset_everything();
-    EXPECT_EQ(fake::failable_operations().size(), 18u);
+    EXPECT_EQ(fake::failable_operations(),
+              (std::vector<std::string>{"get_command_line", "get_environment_block", "get_std_handle", "get_file_type",
+                                        "is_double_byte_code_page", "allocate", "create_file", "read_file",
+                                        "write_file", "close_handle", "get_file_identity", "file_exists",
+                                        "delete_file", "set_file_pointer", "set_end_of_file", "create_process",
+                                        "wait_for_process", "get_exit_code", "open_append_file", "get_file_stamp",
+                                        "get_module_path", "ansi_to_utf8"}));
+    for (const char* always : {"get_utc_time", "get_tick_ms", "get_process_id"})
+        EXPECT_THROW(fake::inject({always, 1, 5}), std::invalid_argument) << always;
     EXPECT_THROW(fake::inject({"get_version", 1, 5}), std::invalid_argument);
     EXPECT_THROW(fake::inject({"exit_process", 1, 5}), std::invalid_argument);
     EXPECT_THROW(fake::inject({"no_such_call", 1, 5}), std::invalid_argument);

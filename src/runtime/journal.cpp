@@ -1,0 +1,230 @@
+#include "runtime/journal.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "runtime/environment.h"
+#include "runtime/strict_mode.h"
+
+namespace sc::runtime {
+namespace {
+
+// One line takes the first half of the buffer; the second half holds a text converted to UTF-8
+// before it is escaped into the line. The longest texts are paths and commands of at most a few
+// hundred bytes, so a line that does not fit is a fault of the journal, not of the run.
+constexpr std::size_t line_capacity = 8192;
+constexpr std::size_t utf8_capacity = 8192;
+constexpr std::size_t longest_converted_text = utf8_capacity / 3;
+
+void stop_journal() {
+    journal_state& j = journal();
+    if (j.file != platform::no_handle) platform::close_handle(j.file);
+    j.file = platform::no_handle;
+    platform::release(j.buffer);
+    j.buffer = nullptr;
+}
+
+// Digits of `value`, at least `width` of them.
+void put_digits(char*& at, unsigned value, int width) {
+    char digits[8];
+    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    for (int pad = width - static_cast<int>(end - digits); pad > 0; --pad) *at++ = '0';
+    std::memcpy(at, digits, static_cast<std::size_t>(end - digits));
+    at += end - digits;
+}
+
+// RFC 3339 in UTC with milliseconds: 2026-12-13T09:30:15.250Z.
+std::size_t format_time(const platform::utc_time& t, char* into) {
+    char* at = into;
+    put_digits(at, t.year, 4);
+    *at++ = '-';
+    put_digits(at, t.month, 2);
+    *at++ = '-';
+    put_digits(at, t.day, 2);
+    *at++ = 'T';
+    put_digits(at, t.hour, 2);
+    *at++ = ':';
+    put_digits(at, t.minute, 2);
+    *at++ = ':';
+    put_digits(at, t.second, 2);
+    *at++ = '.';
+    put_digits(at, t.millisecond, 3);
+    *at++ = 'Z';
+    return static_cast<std::size_t>(at - into);
+}
+
+std::string_view end_how(end_kind kind) {
+    switch (kind) {
+        case end_kind::stop: return "stop";
+        case end_kind::run_time_error: return "run-time error";
+        case end_kind::strict_stop: return "strict stop";
+        case end_kind::exception: return "exception";
+        case end_kind::start_up_report: return "start-up report";
+        case end_kind::exit: break;
+    }
+    return "exit";
+}
+
+void write_start_line(std::string_view version) {
+    char path[1024];
+    std::uint32_t length = 0;
+    journal_line line("start");
+    line.text("version", version).number("pid", platform::get_process_id());
+    if (platform::get_module_path(path, sizeof path, length))
+        line.text("path", std::string_view(path, length));
+    else
+        line.null("path");
+    line.flag("strict", strict_mode()).write();
+}
+
+}  // namespace
+
+void open_journal(std::string_view version) {
+    std::optional<std::string_view> name = find_environment_value("SETCONTROL_JOURNAL");
+    if (!name || name->empty()) return;
+    journal_state& j = journal();
+    j.buffer = static_cast<char*>(platform::allocate(line_capacity + utf8_capacity));
+    if (!j.buffer) return;
+    // The value is followed by a zero byte in the environment table.
+    j.file = platform::open_append_file(name->data());
+    if (j.file == platform::no_handle) return stop_journal();
+    write_start_line(version);
+}
+
+bool journal_on() { return journal().file != platform::no_handle; }
+
+std::uint64_t journal_ticks() { return journal_on() ? platform::get_tick_ms() : 0; }
+
+journal_line::journal_line(std::string_view event) {
+    if (!journal_on()) return;
+    line_ = journal().buffer;
+    ok_ = true;
+    char time[32];
+    std::size_t length = format_time(platform::get_utc_time(), time);
+    put("{");
+    key("time");
+    put("\"");
+    put(std::string_view(time, length));
+    put("\"");
+    text("event", event);
+}
+
+bool journal_line::put(std::string_view raw) {
+    if (!ok_ || raw.size() > line_capacity - used_) return ok_ = false;
+    std::memcpy(line_ + used_, raw.data(), raw.size());
+    used_ += raw.size();
+    return true;
+}
+
+bool journal_line::key(std::string_view name) {
+    if (used_ > 1) put(",");
+    put("\"");
+    put(name);
+    return put("\":");
+}
+
+bool journal_line::put_escaped(std::string_view utf8) {
+    static constexpr char hex[] = "0123456789abcdef";
+    put("\"");
+    for (char c : utf8) {
+        switch (c) {
+            case '"': put("\\\""); break;
+            case '\\': put("\\\\"); break;
+            case '\b': put("\\b"); break;
+            case '\f': put("\\f"); break;
+            case '\n': put("\\n"); break;
+            case '\r': put("\\r"); break;
+            case '\t': put("\\t"); break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    const char escape[] = {'\\', 'u', '0', '0', hex[(c >> 4) & 0xF], hex[c & 0xF]};
+                    put(std::string_view(escape, sizeof escape));
+                } else {
+                    put(std::string_view(&c, 1));
+                }
+        }
+    }
+    return put("\"");
+}
+
+journal_line& journal_line::text(std::string_view name, std::string_view ansi_text) {
+    if (!ok_ || !key(name)) return *this;
+    // ASCII is the same in every ANSI code page and in UTF-8; only other bytes need the OS.
+    bool ascii = true;
+    for (char c : ansi_text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) {
+        put_escaped(ansi_text);
+        return *this;
+    }
+    char* utf8 = journal().buffer + line_capacity;
+    std::uint32_t written = 0;
+    if (ansi_text.size() > longest_converted_text ||
+        !platform::ansi_to_utf8(ansi_text.data(), static_cast<std::uint32_t>(ansi_text.size()), utf8,
+                                static_cast<std::uint32_t>(utf8_capacity), written)) {
+        ok_ = false;
+        return *this;
+    }
+    put_escaped(std::string_view(utf8, written));
+    return *this;
+}
+
+journal_line& journal_line::null(std::string_view name) {
+    if (key(name)) put("null");
+    return *this;
+}
+
+journal_line& journal_line::number(std::string_view name, std::int64_t value) {
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    if (key(name)) put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    return *this;
+}
+
+journal_line& journal_line::flag(std::string_view name, bool value) {
+    if (key(name)) put(value ? "true" : "false");
+    return *this;
+}
+
+journal_line& journal_line::set(std::string_view name, const set_label& value) {
+    return value.name.empty() ? number(name, value.number) : text(name, value.name);
+}
+
+void journal_line::write() {
+    if (!ok_ || !put("}\n") || !journal_on()) {
+        // A line that could not be made is a gap no reader could see: the journal ends here.
+        if (line_) stop_journal();
+        return;
+    }
+    std::uint32_t done = 0;
+    if (!platform::write_file(journal().file, line_, static_cast<std::uint32_t>(used_), done) || done != used_)
+        stop_journal();
+}
+
+void note_run_end(const run_end& end) { journal().end = end; }
+
+void journal_marker_written() {
+    if (!journal_on()) return;
+    journal().marker_noted = true;
+    journal_line("marker").flag("written", true).write();
+}
+
+void close_journal(std::uint32_t status) {
+    if (!journal_on()) return;
+    const run_end& end = journal().end;
+    if (!journal().marker_noted)
+        journal_line("marker").flag("written", false).text("reason", end_how(end.kind)).write();
+    journal_line line("end");
+    line.number("status", status).text("how", end_how(end.kind));
+    switch (end.kind) {
+        case end_kind::run_time_error:
+        case end_kind::start_up_report: line.text("error", end.error); break;
+        case end_kind::strict_stop: line.set("set", end.set).text("step", end.step); break;
+        case end_kind::exception: line.number("code", end.code); break;
+        case end_kind::stop:
+        case end_kind::exit: break;
+    }
+    line.write();
+    stop_journal();
+}
+
+}  // namespace sc::runtime

@@ -1,0 +1,81 @@
+// The run journal: when SETCONTROL_JOURNAL names a file, one JSON object per line is appended to
+// it for each step of the run, so that an unattended run leaves evidence of what each set got.
+// The journal never changes the run: its handle is not inheritable and stays outside the
+// descriptor table, and any failure (no file, no memory, a failed write) only stops the journal,
+// whose missing "end" line then tells a reader that the end was not recorded. Without the
+// variable nothing here makes an OS call.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace sc::runtime {
+
+// Which part of the run a line belongs to: set `number`, or a named part ("single", "final").
+struct set_label {
+    std::int32_t number = 0;
+    std::string_view name;
+};
+
+// How the run ended, as the end line tells it.
+enum class end_kind { exit, stop, run_time_error, strict_stop, exception, start_up_report };
+struct run_end {
+    end_kind kind = end_kind::exit;
+    char error[6] = {};           // "F6415", "R6024"
+    std::uint32_t code = 0;       // an exception's code
+    set_label set;                // where a strict stop struck
+    std::string_view step;        // and at which step
+};
+
+struct journal_state {
+    platform::handle file = platform::no_handle;
+    char* buffer = nullptr;       // one line, then room to convert a text to UTF-8
+    bool marker_noted = false;    // the marker line is written
+    set_label current_set;        // the part of the run a pause belongs to
+    run_end end;
+};
+// The process's journal, kept in the process state.
+journal_state& journal();
+
+// Opens the journal named by SETCONTROL_JOURNAL, if any, and writes its start line.
+void open_journal(std::string_view version);
+bool journal_on();
+
+// Milliseconds of the platform's tick count, for durations; 0 when the journal is off.
+std::uint64_t journal_ticks();
+
+// One line, built in the journal's buffer and written by one write. While the journal is off
+// every call does nothing.
+class journal_line {
+public:
+    explicit journal_line(std::string_view event);
+    journal_line& text(std::string_view key, std::string_view ansi_text);
+    journal_line& null(std::string_view key);
+    journal_line& number(std::string_view key, std::int64_t value);
+    journal_line& flag(std::string_view key, bool value);
+    journal_line& set(std::string_view key, const set_label& value);
+    // Writes the line; a failure stops the journal for the rest of the run.
+    void write();
+
+private:
+    bool put(std::string_view raw);
+    bool key(std::string_view name);
+    bool put_escaped(std::string_view utf8);
+    char* line_ = nullptr;
+    std::size_t used_ = 0;
+    bool ok_ = false;
+};
+
+// Records how the run is ending, for the end line. A later note stands: a report written on the
+// way out (a unit that could not be flushed) says more than the stop that came before it.
+void note_run_end(const run_end& end);
+// Writes the marker line (written or not, and why) unless one is written, then the end line with
+// `status`, and closes the journal. Called on every way out of the process.
+void close_journal(std::uint32_t status);
+
+// Writes the marker line of a marker that was written.
+void journal_marker_written();
+
+}  // namespace sc::runtime

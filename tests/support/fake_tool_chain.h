@@ -1,0 +1,56 @@
+// A tool chain on the fake OS for whole runs: an interpreter that carries out "copy A  B", a
+// calculation program whose behaviour can be set per set input, and a final program. Each child
+// moves the fake's tick count, so that a journal's durations are known.
+#pragma once
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "fake/fake_platform.h"
+
+namespace sc::testing {
+
+inline const std::string fake_shell = "C:\\WIN\\CMD.EXE";
+inline const std::string fake_nuvor = "C:\\KVRA\\NUVOR.EXE";
+inline const std::string fake_final = "C:\\KVRA\\ravolinex.exe";
+
+// What the calculation does when FSM.TXT holds a set's input ("set k").
+struct calculation_behaviour {
+    std::uint32_t exit_code = 0;
+    bool writes_output = true;
+};
+
+inline constexpr std::uint64_t copy_ms = 5, calculation_ms = 40, final_ms = 7;
+
+inline void install_fake_tool_chain(int sets, std::map<std::string, calculation_behaviour> by_input = {}) {
+    fake::add_folder("C:\\WIN");
+    fake::os().environment = std::vector<std::string>{"COMSPEC=" + fake_shell, "PATH=C:\\WIN"};
+    fake::add_program(fake_shell, [](const fake::spawned& s) {
+        fake::os().ticks += copy_ms;
+        std::istringstream words(s.command_line);
+        std::string self, slash_c, verb, from, to;
+        words >> self >> slash_c >> verb >> from >> to;
+        if (verb != "copy" || !fake::has_file(from)) return 1u;
+        fake::add_file(to, fake::file_bytes(from));
+        return 0u;
+    });
+    fake::add_program(fake_nuvor, [by_input](const fake::spawned&) {
+        fake::os().ticks += calculation_ms;
+        std::string input = fake::has_file("C:\\KVRA\\FSM.TXT") ? fake::file_bytes("C:\\KVRA\\FSM.TXT") : "none";
+        auto b = by_input.find(input);
+        calculation_behaviour behaviour = b == by_input.end() ? calculation_behaviour{} : b->second;
+        if (behaviour.writes_output) fake::add_file("C:\\KVRA\\DaridOut.txt", "result of " + input);
+        return behaviour.exit_code;
+    });
+    fake::add_program(fake_final, [](const fake::spawned&) {
+        fake::os().ticks += final_ms;
+        return 0u;
+    });
+    for (int k = 1; k <= sets; ++k) {
+        fake::add_file("C:\\KVRA\\FSM" + std::to_string(k) + ".TXT", "set " + std::to_string(k));
+        fake::add_file("C:\\KVRA\\D" + std::to_string(k) + ".TXT", "line " + std::to_string(k));
+    }
+}
+
+}  // namespace sc::testing

@@ -1,0 +1,353 @@
+// The run journal on the fake OS: whole journals of whole runs, the journal's failures, and that
+// a journal changes nothing else of a run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake/fake_platform.h"
+#include "main/start_up.h"
+#include "support/console_texts.h"
+#include "support/fake_tool_chain.h"
+#include "support/fresh_process.h"
+
+namespace sc {
+namespace {
+
+using namespace sc::testing;
+
+const std::string journal_file = "C:\\KVRA\\logs\\run.jsonl";
+const std::string journal_variable = "SETCONTROL_JOURNAL=" + journal_file;
+
+// Every line of the fake's fixed clock begins the same way.
+std::string line(const std::string& event, const std::string& fields) {
+    return R"({"time":"2026-12-13T09:30:15.250Z","event":")" + event + "\"" + fields + "}\n";
+}
+std::string start_line(bool strict) {
+    return line("start", R"(,"version":"1.1.0","pid":4242,"path":"C:\\KVRA\\setcontrol.exe","strict":)" +
+                             std::string(strict ? "true" : "false"));
+}
+std::string control_line(const std::string& count, const std::string& flag) {
+    return line("control", R"(,"set_count":)" + count + R"(,"monitor_flag":)" + flag);
+}
+std::string copy_line(const std::string& set, const std::string& role, const std::string& command, int code) {
+    return line("command", R"(,"set":)" + set + R"(,"role":")" + role + R"(","command":")" + command +
+                               R"(","interpreter":"C:\\WIN\\CMD.EXE","started":true,"exit_code":)" +
+                               std::to_string(code) + R"(,"ms":5)");
+}
+std::string stage_input(int k, int code = 0) {
+    std::string n = std::to_string(k);
+    return copy_line(n, "stage-input", R"(copy c:\\KVRA\\FSM)" + n + R"(.TXT  c:\\KVRA\\FSM.TXT)", code);
+}
+std::string stage_line(int k, int code = 0) {
+    std::string n = std::to_string(k);
+    return copy_line(n, "stage-line", R"(copy c:\\KVRA\\D)" + n + R"(.TXT  c:\\KVRA\\disc-line.dat)", code);
+}
+std::string save(int k, int code = 0) {
+    std::string n = std::to_string(k);
+    return copy_line(n, "save", R"(copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut)" + n + ".txt", code);
+}
+std::string calculation(const std::string& set, const std::string& arguments, const std::string& code,
+                        const std::string& status, const std::string& output) {
+    return line("program", R"(,"set":)" + set + R"(,"path":"C:\\KVRA\\NUVOR.EXE","arguments":")" + arguments +
+                               R"(","started":true,"exit_code":)" + code + R"(,"status":)" + status +
+                               R"(,"ms":40,"output":")" + output + "\"");
+}
+std::string final_line() {
+    return line("program",
+                R"(,"set":"final","path":"C:\\KVRA\\ravolinex.exe","arguments":"","started":true,"exit_code":0,"status":0,"ms":7)");
+}
+std::string pause_line(const std::string& set, const std::string& reply, bool run) {
+    return line("pause", R"(,"set":)" + set + R"(,"reply":")" + reply + R"(","too_long":false,"run":)" +
+                             (run ? "true" : "false"));
+}
+const std::string marker_written = line("marker", R"(,"written":true)");
+const std::string stop_end = line("end", R"(,"status":0,"how":"stop")");
+
+class run_journal : public ::testing::Test {
+protected:
+    void SetUp() override { reset_everything(); }
+    void TearDown() override { reset_everything(); }
+    static void lay_out(int sets, const std::string& control, std::map<std::string, calculation_behaviour> by_input = {}) {
+        reset_everything();
+        install_fake_tool_chain(sets, std::move(by_input));
+        fake::add_folder("C:\\KVRA\\logs");
+        fake::add_file("C:\\KVRA\\CONTROL.TXT", control);
+    }
+    static void with_journal() { fake::os().environment->push_back(journal_variable); }
+    static std::uint32_t run(const std::string& replies = "") {
+        fake::os().streams[0].input = replies;
+        try {
+            main::run_process();
+        } catch (const fake::process_exit& e) {
+            return e.status;
+        }
+        ADD_FAILURE() << "the run did not end";
+        return 0xDEAD;
+    }
+    static std::string journal() { return fake::file_bytes(journal_file); }
+};
+
+TEST_F(run_journal, AMonitorRunWithARepliedCommandIsJournalledStepByStep) {
+    lay_out(2, "2 1\r\n");
+    with_journal();
+    EXPECT_EQ(run("dir\r\n\r\n\r\n"), 0u);
+    EXPECT_EQ(journal(), start_line(false) + control_line("2", "1") + stage_input(1) + stage_line(1) +
+                             calculation("1", "", "0", "0", "written") + save(1) + pause_line("1", "dir", true) +
+                             copy_line("1", "reply", "dir", 1) + stage_input(2) + stage_line(2) +
+                             calculation("2", "-s", "0", "0", "written") + save(2) + pause_line("2", "", false) +
+                             final_line() + pause_line(R"("final")", "", false) + marker_written + stop_end);
+}
+
+// The runs that end with status 0 and a marker today, whose results are not their sets' own:
+// the journal says which step failed.
+TEST_F(run_journal, RunsWhoseSetsAreNotTheirOwnSayWhichStepFailed) {
+    struct journal_case {
+        const char* name;
+        std::map<std::string, calculation_behaviour> by_input;
+        bool remove_d2 = false;
+        std::string set2;  // the lines of set 2
+    } const cases[] = {
+        {"D2.TXT missing", {}, true,
+         stage_input(2) + stage_line(2, 1) + calculation("2", "-s", "0", "0", "written") + save(2)},
+        {"calculation ends with 7", {{"set 2", {7, true}}}, false,
+         stage_input(2) + stage_line(2) + calculation("2", "-s", "7", "7", "written") + save(2)},
+        // Its low 16 bits read as -1: ABNORMAL END and its pause, although it ran.
+        {"calculation ends with 65535", {{"set 2", {65535, true}}}, false,
+         stage_input(2) + stage_line(2) + calculation("2", "-s", "65535", "-1", "written") +
+             pause_line("2", "", false) + save(2)},
+        {"calculation ends with 4294967295", {{"set 2", {4294967295u, true}}}, false,
+         stage_input(2) + stage_line(2) + calculation("2", "-s", "4294967295", "-1", "written") +
+             pause_line("2", "", false) + save(2)},
+        {"calculation writes no output", {{"set 2", {0, false}}}, false,
+         stage_input(2) + stage_line(2) + calculation("2", "-s", "0", "0", "unchanged") + save(2)},
+    };
+    for (const journal_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lay_out(3, "3 0\r\n", c.by_input);
+        if (c.remove_d2) fake::os().files.erase(fake::normalise("C:\\KVRA\\D2.TXT"));
+        with_journal();
+        EXPECT_EQ(run("\r\n\r\n\r\n"), 0u);
+        EXPECT_EQ(fake::file_bytes("C:\\KVRA\\FLAG1.TXT"), " OK\r\n");
+        EXPECT_EQ(journal(), start_line(false) + control_line("3", "0") + stage_input(1) + stage_line(1) +
+                                 calculation("1", "", "0", "0", "written") + save(1) + c.set2 + stage_input(3) +
+                                 stage_line(3) + calculation("3", "-s", "0", "0", "written") + save(3) + final_line() +
+                                 marker_written + stop_end);
+    }
+}
+
+TEST_F(run_journal, AnOutputThatWasNeverThereIsMissingAndOneRewrittenTheSameIsWritten) {
+    // Set count 0: the single run, whose output is judged like a set's.
+    lay_out(0, "0 0\r\n", {{"none", {0, false}}});
+    with_journal();
+    EXPECT_EQ(run(), 0u);
+    EXPECT_EQ(journal(), start_line(false) + control_line("0", "0") +
+                             calculation(R"("single")", "", "0", "0", "missing") + final_line() + marker_written +
+                             stop_end);
+
+    // Same bytes, but written again during the run: its last-write time tells.
+    lay_out(1, "1 0\r\n");
+    fake::add_file("C:\\KVRA\\DaridOut.txt", "result of set 1");
+    with_journal();
+    EXPECT_EQ(run(), 0u);
+    EXPECT_EQ(journal(), start_line(false) + control_line("1", "0") + stage_input(1) + stage_line(1) +
+                             calculation("1", "", "0", "0", "written") + save(1) + final_line() + marker_written +
+                             stop_end);
+}
+
+TEST_F(run_journal, ACalculationThatCannotStartAndAFailedEndAreJournalled) {
+    lay_out(1, "1 0\r\n");
+    fake::os().programs.erase(fake::normalise(fake_nuvor));
+    fake::os().files.erase(fake::normalise(fake_nuvor));
+    fake::add_file("C:\\KVRA\\FLAG1.TXT", "old");
+    with_journal();
+    EXPECT_EQ(run("\r\n"), 1u);
+    EXPECT_EQ(journal(),
+              start_line(false) + control_line("1", "0") + stage_input(1) + stage_line(1) +
+                  line("program",
+                       R"(,"set":1,"path":"C:\\KVRA\\NUVOR.EXE","arguments":"","started":false,"exit_code":null,"status":-1,"ms":0,"output":"missing")") +
+                  pause_line("1", "", false) + save(1, 1) + final_line() +
+                  line("marker", R"(,"written":false,"reason":"run-time error")") +
+                  line("end", R"(,"status":1,"how":"run-time error","error":"F6415")"));
+}
+
+TEST_F(run_journal, ExceptionsAndStartUpReportsEndTheJournalWithTheirCode) {
+    lay_out(1, "1 0\r\n");
+    with_journal();
+    fake::add_program(fake_nuvor, [](const fake::spawned&) {
+        fake::raise_unhandled_exception(0xC0000005u);
+        return 0u;
+    });
+    EXPECT_EQ(run(), 0xC0000005u);
+    EXPECT_EQ(journal(), start_line(false) + control_line("1", "0") + stage_input(1) + stage_line(1) +
+                             line("marker", R"(,"written":false,"reason":"exception")") +
+                             line("end", R"(,"status":3221225477,"how":"exception","code":3221225477)"));
+
+    // The exit-routine table is the one start-up table made after the journal is open: failing
+    // each allocation in turn finds the run that ends with its report.
+    bool reported = false;
+    for (int n = 1; n <= 12 && !reported; ++n) {
+        lay_out(1, "1 0\r\n");
+        with_journal();
+        fake::inject({"allocate", n, 8});
+        if (run() != 255u || journal().empty()) continue;
+        reported = true;
+        EXPECT_EQ(journal(), start_line(false) + line("marker", R"(,"written":false,"reason":"start-up report")") +
+                                 line("end", R"(,"status":255,"how":"start-up report","error":"R6024")"));
+    }
+    EXPECT_TRUE(reported);
+}
+
+TEST_F(run_journal, TextsAreUtf8FromTheCodePageAndEscaped) {
+    lay_out(1, "1 1\r\n");
+    with_journal();
+    fake::os().module_path = "C:\\Pr\xE9ts\\\"set\"\x01.exe";
+    EXPECT_EQ(run("d\xE9j\xE0\t\r\n\r\n"), 0u);
+    const std::string utf8_reply = "d\xC3\xA9j\xC3\xA0";
+    EXPECT_EQ(journal(),
+              line("start", R"(,"version":"1.1.0","pid":4242,"path":"C:\\Pr)" "\xC3\xA9" R"(ts\\\"set\"\u0001.exe","strict":false)") +
+                  control_line("1", "1") + stage_input(1) + stage_line(1) + calculation("1", "", "0", "0", "written") +
+                  save(1) + pause_line("1", utf8_reply + "\\t", true) + copy_line("1", "reply", utf8_reply, 1) +
+                  final_line() + pause_line(R"("final")", "", false) + marker_written + stop_end);
+}
+
+// The journal changes nothing else: the same console bytes, status, children (command lines and
+// hand-over blocks) and files, and its handle never reaches a child.
+TEST_F(run_journal, ARunIsTheSameWithAndWithoutTheJournal) {
+    struct same_case {
+        const char* name;
+        std::string control;
+        std::string replies;
+        bool marker_before;
+    } const cases[] = {
+        {"monitor run with a reply", "2 1\r\n", "dir\r\n\r\n\r\n", false},
+        {"quiet run", "3 0\r\n", "", false},
+        {"marker left from before", "1 0\r\n", "", true},
+        {"control file unreadable", "x\r\n", "", false},
+    };
+    struct observed {
+        std::uint32_t status;
+        std::string out, err;
+        std::vector<std::string> lines;
+        std::vector<std::vector<std::uint8_t>> blocks;
+        std::map<std::string, std::string> files;
+    };
+    auto observe = [](const same_case& c, bool journal) {
+        lay_out(3, c.control);
+        if (c.marker_before) fake::add_file("C:\\KVRA\\FLAG1.TXT", "old");
+        if (journal) with_journal();
+        observed o;
+        o.status = run(c.replies);
+        o.out = fake::os().streams[1].output;
+        o.err = fake::os().streams[2].output;
+        for (const fake::spawned& s : fake::os().started) {
+            o.lines.push_back(s.command_line);
+            o.blocks.push_back(s.block);
+        }
+        o.files = fake::os().files;
+        o.files.erase(fake::normalise(journal_file));
+        return o;
+    };
+    for (const same_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        observed without = observe(c, false);
+        observed with = observe(c, true);
+        EXPECT_FALSE(journal().empty());
+        EXPECT_EQ(with.status, without.status);
+        EXPECT_EQ(with.out, without.out);
+        EXPECT_EQ(with.err, without.err);
+        EXPECT_EQ(with.lines, without.lines);
+        EXPECT_EQ(with.blocks, without.blocks);
+        EXPECT_EQ(with.files, without.files);
+    }
+}
+
+// Without either variable (or with values that ask for nothing) the run makes exactly the calls
+// it always made: none of the journal's or strict mode's.
+TEST_F(run_journal, WithoutTheVariablesNoNewOsCallIsMade) {
+    auto calls_of = [](const std::vector<std::string>& extra) {
+        lay_out(2, "2 1\r\n");
+        for (const std::string& v : extra) fake::os().environment->push_back(v);
+        run("dir\r\n\r\n\r\n");
+        std::vector<std::string> ops;
+        for (const fake::call& c : fake::os().calls) ops.push_back(c.op + " " + c.text);
+        return ops;
+    };
+    const std::vector<std::string> plain = calls_of({});
+    for (const char* op : {"open_append_file", "get_file_stamp", "get_utc_time", "get_tick_ms",
+                                  "get_process_id", "get_module_path", "ansi_to_utf8"})
+        EXPECT_EQ(fake::count_calls(op), 0) << op;
+    EXPECT_EQ(calls_of({"SETCONTROL_JOURNAL=", "SETCONTROL_STRICT=0"}), plain);
+    EXPECT_EQ(calls_of({"SETCONTROL_STRICT=yes"}), plain);
+}
+
+// What a run without a journal shows of a one-set run.
+void expect_the_plain_one_set_run() {
+    EXPECT_EQ(fake::os().streams[1].output, stop_line);
+    EXPECT_EQ(fake::os().streams[2].output, "");
+    EXPECT_EQ(fake::file_bytes("C:\\KVRA\\FLAG1.TXT"), " OK\r\n");
+    EXPECT_EQ(fake::os().started.size(), 5u);
+}
+
+TEST_F(run_journal, AJournalThatFailsLeavesTheRunAsItWasAndLacksItsEnd) {
+    struct failing_case {
+        const char* name;
+        fake::fault fault;
+        std::string journal;  // what is left of it
+    } const cases[] = {
+        {"cannot be created", {"open_append_file", 1, 5}, ""},
+        {"third line cannot be written", {"write_file", 3, 112}, start_line(false) + control_line("1", "0")},
+        {"third line written in part", {"write_file", 3, 112, 10, true},
+         start_line(false) + control_line("1", "0") + stage_input(1).substr(0, 10)},
+        {"a text cannot be converted", {"ansi_to_utf8", 1, 87}, ""},
+    };
+    // The journal is the first file the run opens.
+    const platform::handle journal_handle = 0x100;
+    for (const failing_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lay_out(1, "1 0\r\n");
+        // Only a text with bytes above ASCII is converted: the start line's path here.
+        if (c.fault.op == "ansi_to_utf8") fake::os().module_path = "C:\\KVRA\\s\xE9tcontrol.exe";
+        with_journal();
+        fake::fault f = c.fault;
+        if (f.op == "write_file") f.h = journal_handle;  // only the journal's own writes
+        fake::inject(f);
+        EXPECT_EQ(run(), 0u);
+        expect_the_plain_one_set_run();
+        EXPECT_EQ(journal(), c.journal);
+        if (!c.journal.empty()) {
+            EXPECT_EQ(fake::name_of_handle(journal_handle), fake::normalise(journal_file));
+        }
+    }
+}
+
+TEST_F(run_journal, AnUnknownOwnPathIsNullAndTheJournalGoesOn) {
+    lay_out(1, "1 0\r\n");
+    with_journal();
+    fake::inject({"get_module_path", 1, 5});
+    EXPECT_EQ(run(), 0u);
+    EXPECT_EQ(journal(), line("start", R"(,"version":"1.1.0","pid":4242,"path":null,"strict":false)") +
+                             control_line("1", "0") + stage_input(1) + stage_line(1) +
+                             calculation("1", "", "0", "0", "written") + save(1) + final_line() + marker_written +
+                             stop_end);
+}
+
+// No memory for the journal: the run goes on without one. Which allocation is the journal's is
+// found by failing each of the first ones in turn.
+TEST_F(run_journal, WithoutMemoryForTheJournalTheRunGoesOnWithoutOne) {
+    bool found = false;
+    for (long n = 1; n <= 12 && !found; ++n) {
+        lay_out(1, "1 0\r\n");
+        with_journal();
+        fake::allocation_faults_state().fail_at = n;
+        std::uint32_t status = run();
+        fake::allocation_faults_state() = {};
+        if (status != 0u || fake::has_file(journal_file)) continue;
+        found = true;
+        expect_the_plain_one_set_run();
+    }
+    EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace sc
