@@ -228,7 +228,22 @@ struct case_outcome {
     std::vector<comparison> differences;
 };
 
-case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std::string& work) {
+// The journal a run with SETCONTROL_JOURNAL left, against what the case expects of it: its own
+// lines where it has them; otherwise whole lines from the start line to an end line with the
+// case's status.
+comparison journal_comparison(const acceptance_case& c, const std::string& journal_path) {
+    std::string problem;
+    std::vector<std::string> lines = sc::kit::masked_journal(file_or_absent(journal_path), problem);
+    if (!problem.empty()) return {"journal", c.journal.empty() ? "whole lines" : joined(c.journal), problem};
+    if (!c.journal.empty()) return {"journal", joined(c.journal), joined(lines)};
+    const std::string start = "{\"time\":\"T\",\"event\":\"start\",";
+    const std::string end = "{\"time\":\"T\",\"event\":\"end\",\"status\":" + std::to_string(c.status) + ",";
+    std::string first = lines.empty() ? "" : lines.front().substr(0, start.size());
+    std::string last = lines.empty() ? "" : lines.back().substr(0, end.size());
+    return {"journal's first and last lines", start + " ... " + end, first + " ... " + last};
+}
+
+case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std::string& work, bool with_journal) {
     holding_kit_lock lock;
     case_outcome outcome;
     auto trouble = [&](const std::string& what) {
@@ -274,6 +289,8 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
     if (c.arrange != sc::kit::arrangement::remove_control &&
         !tool_io::write_whole_file(kvra + "\\CONTROL.TXT", c.control))
         return trouble("cannot write CONTROL.TXT");
+    if (c.arrange == sc::kit::arrangement::remove_d2 && !DeleteFileA((kvra + "\\D2.TXT").c_str()))
+        return trouble("cannot remove D2.TXT");
     if (c.arrange == sc::kit::arrangement::earlier_marker &&
         !tool_io::write_whole_file(kvra + "\\FLAG1.TXT", "earlier"))
         return trouble("cannot write FLAG1.TXT");
@@ -290,8 +307,10 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
     }
 
     const std::string stdout_path = work + "\\stdout", stderr_path = work + "\\stderr",
-                      stdin_path = work + "\\stdin", log_path = work + "\\children.log";
+                      stdin_path = work + "\\stdin", log_path = work + "\\children.log",
+                      journal_path = work + "\\journal.jsonl";
     DeleteFileA(log_path.c_str());
+    DeleteFileA(journal_path.c_str());
     STARTUPINFOA si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
@@ -329,6 +348,8 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
                                              {"NUVOR_EXIT", std::nullopt},
                                              {"RAVOLINEX_EXIT", std::nullopt}};
     env.insert(env.end(), c.env.begin(), c.env.end());
+    // Outside C:\KVRA, so that the files there compare the same both ways.
+    env.push_back({"SETCONTROL_JOURNAL", with_journal ? std::optional<std::string>(journal_path) : std::nullopt});
     std::string environment = environment_block(env);
 
     std::string line = c.command_line ? *c.command_line : kit.controller;
@@ -400,6 +421,7 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
     };
     for (const sc::kit::file_bytes& f : c.files)
         all.push_back({"C:\\KVRA\\" + f.name, f.bytes ? *f.bytes : "(no file)", file_or_absent(kvra + "\\" + f.name)});
+    if (with_journal) all.push_back(journal_comparison(c, journal_path));
     for (comparison& each : all)
         if (each.expected != each.actual) outcome.differences.push_back(each);
     outcome.passed = outcome.differences.empty();
@@ -626,7 +648,13 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < chosen.size(); ++i) {
         const acceptance_case& c = chosen[i];
         out("[" + std::to_string(i + 1) + "/" + std::to_string(chosen.size()) + "] " + c.name + " ... ");
-        case_outcome result = run_case(c, kit, temp_folder);
+        // Each case twice: as it is, then with the run journal on, which must change nothing.
+        case_outcome result = run_case(c, kit, temp_folder, false);
+        const char* way = "";
+        if (!result.skipped && result.passed) {
+            result = run_case(c, kit, temp_folder, true);
+            way = " (with SETCONTROL_JOURNAL set)";
+        }
         if (result.skipped) {
             ++skipped;
             out("SKIP\r\n");
@@ -640,7 +668,7 @@ int main(int argc, char** argv) {
         }
         ++failed;
         out("FAIL\r\n");
-        failures += "\r\nCase " + c.name + ": " + c.shows + "\r\n";
+        failures += "\r\nCase " + c.name + way + ": " + c.shows + "\r\n";
         if (!result.trouble.empty()) failures += "  not run: " + result.trouble + "\r\n";
         for (const comparison& d : result.differences)
             failures += "  " + d.what + ": first difference at offset " + first_difference(d.expected, d.actual) +

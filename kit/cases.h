@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "journal_lines.h"
 #include "support/console_texts.h"
 #include "support/reports.h"
 #include "support/stand_in_texts.h"
@@ -37,6 +38,7 @@ enum class arrangement {
     remove_folder,         // no C:\KVRA at all
     earlier_marker,        // FLAG1.TXT left by an earlier run, holding "earlier"
     hold_set_input,        // FSM1.TXT held open by the kit, sharing nothing
+    remove_d2,             // no D2.TXT: set 2's second input is missing
 };
 
 struct env_setting {
@@ -70,6 +72,10 @@ struct acceptance_case {
     std::vector<std::string> children;  // every child's command line, in the order they started
     std::vector<file_bytes> files;      // files of C:\KVRA with their exact bytes, or absent
     bool folder_left = true;            // C:\KVRA still exists after the run
+    // Every case also runs with SETCONTROL_JOURNAL set and must give all of the above the same;
+    // its journal must then be whole lines ending with the run's status, and, where given here,
+    // these lines exactly (as journal_lines.h masks them).
+    std::vector<std::string> journal;
 };
 
 // ---- What every child is given ----------------------------------------------------------------
@@ -97,6 +103,55 @@ inline std::string handover_block(const std::uint8_t (&flags)[3], const std::int
 }
 
 // ---- Building blocks -------------------------------------------------------------------------
+
+// ---- The journal's lines ----
+// A text as JSON writes it: backslashes and quotes escaped.
+inline std::string json_text(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) out += c == '\\' || c == '"' ? std::string{'\\', c} : std::string{c};
+    return out + "\"";
+}
+inline std::string journal_start(bool strict) {
+    return journal_line("start", std::string(",\"version\":\"V\",\"pid\":0,\"path\":\"P\",\"strict\":") +
+                                     (strict ? "true" : "false"));
+}
+inline std::string journal_control(int sets, int flag) {
+    return journal_line("control", ",\"set_count\":" + std::to_string(sets) + ",\"monitor_flag\":" + std::to_string(flag));
+}
+inline std::string journal_copy(int k, const std::string& role, const std::string& command, int code) {
+    return journal_line("command", ",\"set\":" + std::to_string(k) + ",\"role\":\"" + role + "\",\"command\":" +
+                                       json_text(command) + ",\"interpreter\":" + json_text(shell) +
+                                       ",\"started\":true,\"exit_code\":" + std::to_string(code) + ",\"ms\":0");
+}
+inline std::string journal_calculation(int k, std::uint32_t code, const std::string& output) {
+    return journal_line("program", ",\"set\":" + std::to_string(k) + ",\"path\":" + json_text(calculation) +
+                                       ",\"arguments\":\"" + (k == 1 ? "" : "-s") + "\",\"started\":true,\"exit_code\":" +
+                                       std::to_string(code) + ",\"status\":" +
+                                       std::to_string(static_cast<std::int16_t>(code & 0xFFFFu)) +
+                                       ",\"ms\":0,\"output\":\"" + output + "\"");
+}
+inline std::vector<std::string> journal_of_set(int k, std::uint32_t code = 0) {
+    std::string n = std::to_string(k);
+    return {journal_copy(k, "stage-input", "copy c:\\KVRA\\FSM" + n + ".TXT  c:\\KVRA\\FSM.TXT", 0),
+            journal_copy(k, "stage-line", "copy c:\\KVRA\\D" + n + ".TXT  c:\\KVRA\\disc-line.dat", 0),
+            journal_calculation(k, code, "written"),
+            journal_copy(k, "save", "copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut" + n + ".txt", 0)};
+}
+inline const std::string journal_final = journal_line(
+    "program", ",\"set\":\"final\",\"path\":" + json_text(final_program) +
+                   ",\"arguments\":\"\",\"started\":true,\"exit_code\":0,\"status\":0,\"ms\":0");
+inline const std::string journal_marker = journal_line("marker", ",\"written\":true");
+inline const std::string journal_stop = journal_line("end", ",\"status\":0,\"how\":\"stop\"");
+inline std::vector<std::string> journal_strict_end(int set, const std::string& step) {
+    return {journal_line("marker", ",\"written\":false,\"reason\":\"strict stop\""),
+            journal_line("end", ",\"status\":3,\"how\":\"strict stop\",\"set\":" + std::to_string(set) +
+                                    ",\"step\":\"" + step + "\"")};
+}
+inline std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+inline const std::string strict_on_name = "SETCONTROL_STRICT";
 
 inline std::string copy_command(const std::string& from, const std::string& to) {
     return shell + " /c copy c:\\KVRA\\" + from + "  c:\\KVRA\\" + to;
@@ -428,6 +483,86 @@ inline std::vector<acceptance_case> cases() {
         c.files = files_after(0, marker_ok);
         c.files.push_back({"FSM.TXT", std::nullopt});
         c.files.push_back({"disc-line.dat", disc(1)});
+        all.push_back(c);
+    }
+
+    // The run journal and strict mode: a good run's journal, a calculation ending with 7 that
+    // only the journal shows, and the three strict stops an operator meets most.
+    {
+        acceptance_case c = quiet_sets(2);
+        c.name = "journal_quiet_2_sets";
+        c.shows = "the journal of a good quiet run: every copy, calculation, the final run, the marker, the end";
+        c.journal = std::vector<std::string>{journal_start(false), journal_control(2, 0)} + journal_of_set(1) +
+                    journal_of_set(2) + std::vector<std::string>{journal_final, journal_marker, journal_stop};
+        all.push_back(c);
+    }
+    {
+        acceptance_case c = quiet_sets(2);
+        c.name = "journal_calculation_ends_7";
+        c.shows = "a calculation ending with 7: status 0 and a marker as always, the journal tells";
+        c.env = {{"NUVOR_EXIT", std::string("7")}};
+        c.journal = std::vector<std::string>{journal_start(false), journal_control(2, 0)} + journal_of_set(1, 7) +
+                    journal_of_set(2, 7) + std::vector<std::string>{journal_final, journal_marker, journal_stop};
+        all.push_back(c);
+    }
+    const std::string strict_stop = "\r\nstrict stop in set ";
+    {
+        acceptance_case c;
+        c.name = "strict_input_missing";
+        c.shows = "strict mode, D2.TXT missing: set 2's copy fails, the run ends there with status 3, no marker";
+        c.control = "3 0\r\n";
+        c.env = {{strict_on_name, std::string("1")}};
+        c.arrange = arrangement::remove_d2;
+        c.out = calculation_out(1);
+        c.err = "SHELL: copy failed, error 2\r\n" + strict_stop +
+                "2: stage-line command \"copy c:\\KVRA\\D2.TXT  c:\\KVRA\\disc-line.dat\" ended with exit code 1\r\n";
+        c.status = 3;
+        c.children = children_of_sets(1);
+        c.children.pop_back();  // no final program
+        c.children.push_back(copy_command("FSM2.TXT", "FSM.TXT"));
+        c.children.push_back(copy_command("D2.TXT", "disc-line.dat"));
+        c.files = files_after(1, std::nullopt);
+        for (file_bytes& f : c.files)
+            if (f.name == "FSM.TXT") f.bytes = fsm(2);  // set 2's first input was staged
+        c.journal = std::vector<std::string>{journal_start(true), journal_control(3, 0)} + journal_of_set(1) +
+                    std::vector<std::string>{
+                        journal_copy(2, "stage-input", "copy c:\\KVRA\\FSM2.TXT  c:\\KVRA\\FSM.TXT", 0),
+                        journal_copy(2, "stage-line", "copy c:\\KVRA\\D2.TXT  c:\\KVRA\\disc-line.dat", 1)} +
+                    journal_strict_end(2, "stage-line");
+        all.push_back(c);
+    }
+    struct strict_calculation {
+        const char* name;
+        const char* shows;
+        env_setting setting;
+        std::string ended;
+        std::uint32_t code;
+        std::string output;
+    };
+    for (const strict_calculation& s : {
+             strict_calculation{"strict_calculation_ends_7", "strict mode, a calculation ending with 7: status 3, no marker",
+                                {"NUVOR_EXIT", std::string("7")}, "ended with exit code 7", 7, "written"},
+             strict_calculation{"strict_calculation_writes_nothing",
+                                "strict mode, a calculation that writes no DaridOut.txt: status 3, no marker",
+                                {"NUVOR_SKIP_OUTPUT", std::string("1")},
+                                "ended with exit code 0 but c:\\KVRA\\DaridOut.txt is missing", 0, "missing"},
+         }) {
+        acceptance_case c;
+        c.name = s.name;
+        c.shows = s.shows;
+        c.control = "2 0\r\n";
+        c.env = {{strict_on_name, std::string("1")}, s.setting};
+        c.out = calculation_out(1);
+        c.err = strict_stop + "1: program C:\\KVRA\\NUVOR.EXE " + s.ended + "\r\n";
+        c.status = 3;
+        c.children = {copy_command("FSM1.TXT", "FSM.TXT"), copy_command("D1.TXT", "disc-line.dat"), calculation};
+        c.files = files_after(0, std::nullopt);
+        c.files.push_back({"FSM.TXT", fsm(1)});
+        c.files.push_back({"disc-line.dat", disc(1)});
+        c.journal = std::vector<std::string>{journal_start(true), journal_control(2, 0),
+                                             journal_of_set(1)[0], journal_of_set(1)[1],
+                                             journal_calculation(1, s.code, s.output)} +
+                    journal_strict_end(1, "calculation");
         all.push_back(c);
     }
     return all;

@@ -6,7 +6,7 @@
 // line's length and the area under it, both scaled, to c:\KVRA\DaridOut.txt. On the console it
 // prints one result line; without "-s" (the first set) a banner line comes first. The
 // environment variable NUVOR_EXIT, when set, replaces the exit code, so tests can make it end
-// with any 32-bit status.
+// with any 32-bit status; NUVOR_SKIP_OUTPUT=1 leaves DaridOut.txt as it was.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -83,7 +83,10 @@ int main(int argc, char** argv) {
 
     std::string out = "NUVOR result\r\nset: " + title + "\r\npoints: " + std::to_string(points.size()) +
                       "\r\nlength: " + format("%.3f", length) + "\r\narea: " + format("%.3f", area) + "\r\n";
-    if (!tool_io::write_whole_file("c:\\KVRA\\DaridOut.txt", out)) {
+    // NUVOR_SKIP_OUTPUT=1: a calculation that ends well but leaves no output of its own.
+    char skip[4] = {};
+    bool skip_output = GetEnvironmentVariableA("NUVOR_SKIP_OUTPUT", skip, sizeof skip) == 1 && skip[0] == '1';
+    if (!skip_output && !tool_io::write_whole_file("c:\\KVRA\\DaridOut.txt", out)) {
         tool_io::write_out("NUVOR: cannot write c:\\KVRA\\DaridOut.txt\r\n");
         return static_cast<int>(finish(3));
     }
