@@ -91,3 +91,19 @@ using exception_exit = void (*)(std::uint32_t code);
 void set_exception_exit(exception_exit on_exception);
 
 }  // namespace sc::platform
+
+// ---- the pre-flight check ----
+namespace sc::platform {
+
+// What a name names: GetFileAttributesA. `missing` also when the name cannot be looked at at all;
+// last_error() then tells why.
+enum class entry_kind { missing, file, folder };
+entry_kind get_entry_kind(const char* name);
+
+// Each running process's image name ("setcontrol.exe"), as the OS lists them
+// (CreateToolhelp32Snapshot, Process32First, Process32Next), given to `visit` with `context`.
+// False when the list could not be had or was cut short (last_error() tells why).
+using process_name_visitor = void (*)(const char* image_name, void* context);
+bool list_process_names(process_name_visitor visit, void* context);
+
+}  // namespace sc::platform

@@ -14,6 +14,8 @@ const std::vector<std::string>& failable_operations() {
         "write_file",       "close_handle",          "get_file_identity", "file_exists",
         "delete_file",      "set_file_pointer",      "set_end_of_file",   "create_process",
         "wait_for_process", "get_exit_code",
+        // the pre-flight check
+        "get_entry_kind",   "list_process_names",
     };
     return ops;
 }

@@ -83,6 +83,7 @@ void reset() {
     }
     add_folder("C:");
     add_folder("C:\\KVRA");
+    running_processes().clear();
 }
 
 std::string normalise(const std::string& name) {
@@ -452,6 +453,42 @@ void set_exception_exit(exception_exit on_exception) {
     const internal_scope scope;
     record("set_exception_exit");
     fake::os().exception_exit = on_exception;
+}
+
+}  // namespace sc::platform
+
+// ---- the pre-flight check ----
+namespace sc::fake {
+
+std::vector<std::string>& running_processes() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+}  // namespace sc::fake
+
+namespace sc::platform {
+using namespace sc::fake;
+
+entry_kind get_entry_kind(const char* name) {
+    const internal_scope scope;
+    record("get_entry_kind", no_handle, 0, name);
+    if (auto f = take_fault("get_entry_kind", no_handle, name)) return fail(f->error), entry_kind::missing;
+    auto key = normalise(name);
+    auto& s = fake::os();
+    if (s.folders.count(key)) return entry_kind::folder;
+    if (s.files.count(key)) return entry_kind::file;
+    return fail(s.folders.count(folder_of(key)) ? error_file_not_found : error_path_not_found), entry_kind::missing;
+}
+
+bool list_process_names(process_name_visitor visit, void* context) {
+    const internal_scope scope;
+    record("list_process_names");
+    if (auto f = take_fault("list_process_names")) return fail(f->error);
+    // Copied first: a visitor may not change the list it is shown.
+    const std::vector<std::string> names = running_processes();
+    for (const std::string& name : names) visit(name.c_str(), context);
+    return true;
 }
 
 }  // namespace sc::platform

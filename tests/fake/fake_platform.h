@@ -176,3 +176,12 @@ allocation_faults& allocation_faults_state();
 bool take_allocation(bool by_new);
 
 }  // namespace sc::fake
+
+// ---- the pre-flight check ----
+namespace sc::fake {
+
+// The image names the fake's process list shows, in order ("setcontrol.exe", ...); emptied by
+// reset().
+std::vector<std::string>& running_processes();
+
+}  // namespace sc::fake

@@ -3,6 +3,8 @@
 
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "fake/fake_platform.h"
 #include "support/fresh_process.h"
@@ -30,7 +32,7 @@ TEST(FakePlatform, CountsWritesAndInjectsADiskFullShortWrite) {
 // cannot fail is refused by name rather than silently ignored.
 TEST(FakePlatform, EveryOperationThatCanFailFailsOnceOrPersistently) {
     sc::testing::reset_everything();
-    EXPECT_EQ(fake::failable_operations().size(), 18u);
+    EXPECT_EQ(fake::failable_operations().size(), 20u);
     EXPECT_THROW(fake::inject({"get_version", 1, 5}), std::invalid_argument);
     EXPECT_THROW(fake::inject({"exit_process", 1, 5}), std::invalid_argument);
     EXPECT_THROW(fake::inject({"no_such_call", 1, 5}), std::invalid_argument);
@@ -104,6 +106,42 @@ TEST(FakePlatform, ExitProcessEndsTheFakeProcess) {
     } catch (const fake::process_exit& e) {
         EXPECT_EQ(e.status, 7u);
     }
+}
+
+// ---- the pre-flight check ----
+
+TEST(FakePlatform, EntryKindsTellFilesFoldersAndWhyANameIsMissing) {
+    sc::testing::reset_everything();
+    fake::add_file("C:\\KVRA\\A.TXT", "a");
+    EXPECT_EQ(platform::get_entry_kind("c:\\kvra\\a.txt"), platform::entry_kind::file);
+    EXPECT_EQ(platform::get_entry_kind("C:\\KVRA"), platform::entry_kind::folder);
+    EXPECT_EQ(platform::get_entry_kind("C:\\KVRA\\B.TXT"), platform::entry_kind::missing);
+    EXPECT_EQ(platform::last_error(), 2u);
+    EXPECT_EQ(platform::get_entry_kind("C:\\NONE\\B.TXT"), platform::entry_kind::missing);
+    EXPECT_EQ(platform::last_error(), 3u);
+    fake::inject({"get_entry_kind", 1, 5});
+    EXPECT_EQ(platform::get_entry_kind("C:\\KVRA\\A.TXT"), platform::entry_kind::missing);
+    EXPECT_EQ(platform::last_error(), 5u);
+    EXPECT_EQ(fake::count_calls("get_entry_kind"), 5);
+}
+
+void collect_name(const char* name, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(name); }
+
+TEST(FakePlatform, TheProcessListShowsTheNamesSetForItInOrder) {
+    sc::testing::reset_everything();
+    std::vector<std::string> seen;
+    EXPECT_TRUE(platform::list_process_names(collect_name, &seen));
+    EXPECT_TRUE(seen.empty());
+    fake::running_processes() = {"System", "setcontrol.exe"};
+    EXPECT_TRUE(platform::list_process_names(collect_name, &seen));
+    EXPECT_EQ(seen, (std::vector<std::string>{"System", "setcontrol.exe"}));
+    fake::inject({"list_process_names", 1, 24});
+    seen.clear();
+    EXPECT_FALSE(platform::list_process_names(collect_name, &seen));
+    EXPECT_EQ(platform::last_error(), 24u);
+    EXPECT_TRUE(seen.empty());
+    sc::testing::reset_everything();
+    EXPECT_TRUE(fake::running_processes().empty());
 }
 
 }  // namespace
