@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the deliverable: both Windows builds of setcontrol.exe in Release (build/release-x64,
 # build/release-x86), checks them (stripped, version resource, manifest), and packs
-# dist/setcontrol-VERSION.zip with x64/setcontrol.exe, x86/setcontrol.exe, the acceptance kit
+# dist/setcontrol-VERSION.zip with x64/setcontrol.exe, x86/setcontrol.exe, the pre-flight check
+# setcontrol-check.exe beside each, the acceptance kit
 # beside each (setcontrol-accept.exe and its stand-ins) with its Windows Sandbox pattern, the
 # operators' guide, the changelog, the scheduler examples (examples/) and SHA256SUMS, and writes
 # the zip's own checksum beside it (dist/setcontrol-VERSION.zip.sha256). The zip is the same, byte for byte,
