@@ -17,9 +17,14 @@ constexpr int could_not_check = 2;
 }  // namespace
 
 int run_check() {
-    // Start-up has made sure there is a command line; it is asked for again only here.
+    // Start-up has made sure there is a command line, but it is asked for again here: should it
+    // fail now, the request is unknown, and no other check may be made in its place.
     const char* command_line = platform::get_command_line();
-    check_request request = parse_request(command_words(command_line ? command_line : ""));
+    if (!command_line) {
+        write_error_line("setcontrol-check: the command line cannot be had");
+        return could_not_check;
+    }
+    check_request request = parse_request(command_words(command_line));
     switch (request.mode) {
         case check_mode::folder: return check_folder(request.path);
         case check_mode::journal: return check_journal(request.path);
