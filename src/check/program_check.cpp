@@ -25,12 +25,11 @@ void check_program(findings& report, const std::string& name, std::string_view r
     // The very probe the controller runs before each start to choose the child's handle width.
     int width = runners::handle_width_of_file(h, no_known_machine);
     platform::close_handle(h);
-    switch (width) {
-        case 4: return report.ok(subject + " is a 32-bit program");
-        case 8: return report.ok(subject + " is a 64-bit program");
-        default: break;
-    }
-    report.problem(subject + " is not a Windows program for x86, x64 or arm64 (or its header cannot be read)");
+    if (width == no_known_machine)
+        return report.problem(subject + " is not a Windows program for x86, x64 or arm64 (or its header cannot be read)");
+    if (width > platform::native_system_width())
+        return report.problem(subject + " is a 64-bit program, which this 32-bit Windows cannot run");
+    report.ok(subject + (width == 8 ? " is a 64-bit program" : " is a 32-bit program"));
 }
 
 }  // namespace sc::check

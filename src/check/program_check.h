@@ -9,8 +9,8 @@
 namespace sc::check {
 
 // One line for the program file `name`, which the controller starts as `role` ("the calculation
-// program"): a problem when it is missing, unreadable or no program the controller's own width
-// probe knows, else ok with its width.
+// program"): a problem when it is missing, unreadable, no program the controller's own width
+// probe knows, or a 64-bit program on 32-bit Windows; else ok with its width.
 void check_program(findings& report, const std::string& name, std::string_view role);
 
 }  // namespace sc::check

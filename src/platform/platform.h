@@ -106,4 +106,8 @@ entry_kind get_entry_kind(const char* name);
 using process_name_visitor = void (*)(const char* image_name, void* context);
 bool list_process_names(process_name_visitor visit, void* context);
 
+// The handle width of the Windows the process runs on, whatever its own: 8 on 64-bit Windows
+// (x64 or arm64), 4 on 32-bit Windows (GetNativeSystemInfo).
+int native_system_width();
+
 }  // namespace sc::platform

@@ -84,6 +84,7 @@ void reset() {
     add_folder("C:");
     add_folder("C:\\KVRA");
     running_processes().clear();
+    system_width() = 8;
 }
 
 std::string normalise(const std::string& name) {
@@ -465,6 +466,11 @@ std::vector<std::string>& running_processes() {
     return names;
 }
 
+int& system_width() {
+    static int width = 8;
+    return width;
+}
+
 }  // namespace sc::fake
 
 namespace sc::platform {
@@ -489,6 +495,12 @@ bool list_process_names(process_name_visitor visit, void* context) {
     const std::vector<std::string> names = running_processes();
     for (const std::string& name : names) visit(name.c_str(), context);
     return true;
+}
+
+int native_system_width() {
+    const internal_scope scope;
+    record("native_system_width");
+    return system_width();
 }
 
 }  // namespace sc::platform

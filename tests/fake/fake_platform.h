@@ -183,5 +183,8 @@ namespace sc::fake {
 // The image names the fake's process list shows, in order ("setcontrol.exe", ...); emptied by
 // reset().
 std::vector<std::string>& running_processes();
+// The width of the fake's Windows (native_system_width): 8 until a test says otherwise; reset()
+// makes it 8 again.
+int& system_width();
 
 }  // namespace sc::fake

@@ -192,4 +192,15 @@ bool list_process_names(process_name_visitor visit, void* context) {
     return why == ERROR_NO_MORE_FILES;
 }
 
+int native_system_width() {
+    SYSTEM_INFO info;
+    GetNativeSystemInfo(&info);
+    switch (info.wProcessorArchitecture) {
+        case PROCESSOR_ARCHITECTURE_AMD64:
+        case PROCESSOR_ARCHITECTURE_ARM64:
+        case PROCESSOR_ARCHITECTURE_IA64: return 8;
+        default: return 4;
+    }
+}
+
 }  // namespace sc::platform

@@ -122,6 +122,13 @@ TEST_F(folder_check_test, EachFindingHasItsLineAndTheSummaryCountsThem) {
           "its header cannot be read)",
           ok_comspec, ok_marker, ok_alone, ok_control, ok_inputs, "summary: not ready: 1 problem, no warnings"},
          1},
+        {"32-bit Windows: the 64-bit program cannot run there",
+         [] { fake::system_width() = 4; },
+         {"problem: the calculation program C:\\KVRA\\NUVOR.EXE is a 64-bit program, which this 32-bit Windows "
+          "cannot run",
+          ok_final, ok_comspec, ok_marker, ok_alone, ok_control, ok_inputs,
+          "summary: not ready: 1 problem, no warnings"},
+         1},
         {"COMSPEC not set",
          [] { fake::os().environment = std::vector<std::string>{"PATH=C:\\WIN"}; },
          {ok_nuvor, ok_final,

@@ -144,4 +144,13 @@ TEST(FakePlatform, TheProcessListShowsTheNamesSetForItInOrder) {
     EXPECT_TRUE(fake::running_processes().empty());
 }
 
+TEST(FakePlatform, TheSystemIs64BitUntilATestSaysOtherwise) {
+    sc::testing::reset_everything();
+    EXPECT_EQ(platform::native_system_width(), 8);
+    fake::system_width() = 4;
+    EXPECT_EQ(platform::native_system_width(), 4);
+    sc::testing::reset_everything();
+    EXPECT_EQ(platform::native_system_width(), 8);
+}
+
 }  // namespace
