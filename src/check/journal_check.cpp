@@ -134,7 +134,7 @@ std::vector<std::string> journal_lines(const run_story& story, verdict& result) 
                 text += "; line " + std::to_string(line) + " is no journal record";
         } else {
             result = verdict::good_run;
-            text = "good run: " + list_of(all);
+            text = all.empty() ? std::string("good run") : "good run: " + list_of(all);
         }
     }
     lines.push_back("verdict " + std::to_string(static_cast<int>(result)) + ": " + text);
