@@ -8,7 +8,7 @@
 namespace sc::check {
 
 // The words of a command line after the program's own name. Blanks and tabs separate words; a
-// double quote starts or ends a quoted part, whose blanks belong to the word; the quotes are
+// double quote starts or ends a quoted stretch, whose blanks belong to the word; the quotes are
 // dropped. A backslash is an ordinary character, so that "D:\runs\" is the folder D:\runs\ as an
 // operator means it.
 std::vector<std::string> command_words(std::string_view command_line);

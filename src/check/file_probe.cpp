@@ -26,7 +26,7 @@ std::string in_folder(std::string_view folder, std::string_view name) {
     return path + std::string(name);
 }
 
-std::string_view file_part(std::string_view path) {
+std::string_view file_name_of(std::string_view path) {
     std::size_t cut = path.find_last_of("\\/");
     return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }

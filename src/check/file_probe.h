@@ -23,8 +23,8 @@ file_probe probe_file(const std::string& name);
 // "FSM1.TXT" give C:\KVRA\FSM1.TXT; a folder ending in a separator gets none more).
 std::string in_folder(std::string_view folder, std::string_view name);
 
-// The last part of a path: "C:\KVRA\NUVOR.EXE" gives NUVOR.EXE.
-std::string_view file_part(std::string_view path);
+// The file name at the end of a path: "C:\KVRA\NUVOR.EXE" gives NUVOR.EXE.
+std::string_view file_name_of(std::string_view path);
 
 // What is wrong with the file, as the end of a sentence that starts with its name: "is missing",
 // "is a folder, not a file", "cannot be opened for reading (error 32)".

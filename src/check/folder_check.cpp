@@ -16,7 +16,7 @@ namespace {
 constexpr int could_not_check = 2;
 
 // The controller's file `path` (C:\KVRA\NUVOR.EXE), in the folder checked instead.
-std::string here(const std::string& folder, std::string_view path) { return in_folder(folder, file_part(path)); }
+std::string here(const std::string& folder, std::string_view path) { return in_folder(folder, file_name_of(path)); }
 
 // The folder as named, without separators after it, so that file names are joined with one; a
 // drive's root ("C:\\") keeps its own.

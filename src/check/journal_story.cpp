@@ -59,7 +59,7 @@ private:
         std::optional<bool> started = r.truth("started");
         if (!set || !role || !command || !started) return false;
         set_story& s = story(*set);
-        if (*role == "reply") return true;  // the operator's own command, not part of the set's work
+        if (*role == "reply") return true;  // the operator's own command, not the set's own work
         std::optional<std::int64_t> exit_code = r.integer("exit_code");
         if (*started && !exit_code) return false;
         if (*started && *exit_code == 0) {

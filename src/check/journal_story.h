@@ -10,7 +10,7 @@
 
 namespace sc::check {
 
-// One set's part of the run: "1", "2", ..., "single" (the one calculation of a set count of 0)
+// One set's share of the run: "1", "2", ..., "single" (the one calculation of a set count of 0)
 // or "final" (the final program and the marker).
 struct set_story {
     std::string set;
