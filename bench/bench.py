@@ -15,12 +15,12 @@ import subprocess
 import sys
 import time
 
+from bench_prefix import fresh_kvra, paths, remove, wine
+
 top = sys.argv[1]
 rounds = int(sys.argv[2])
 bin_dir = os.path.join(top, "build", "win64", "bin")
-prefix = os.path.join(top, "build", "bench", "prefix")
-kvra = os.path.join(prefix, "drive_c", "KVRA")
-wine = "/usr/lib/wine/wine64"
+prefix, kvra = paths(top)
 env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
 
 
@@ -33,20 +33,7 @@ def wine_run(args, cwd=kvra):
 
 
 def prepare():
-    if not os.path.exists(os.path.join(prefix, "system.reg")):
-        os.makedirs(prefix, exist_ok=True)
-        subprocess.run([wine, "wineboot", "-i"], env=env, check=True, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    # One server for the whole benchmark (one that is still running serves as well).
-    subprocess.run(["wineserver", "-p"], env=env, stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    shutil.rmtree(kvra, ignore_errors=True)
-    os.makedirs(kvra)
-    for k in range(1, 11):
-        with open(os.path.join(kvra, f"FSM{k}.TXT"), "wb") as f:
-            f.write(f"Set {k}\r\n1\r\n".encode())
-        with open(os.path.join(kvra, f"D{k}.TXT"), "wb") as f:
-            f.write(f"0 0\r\n{k} {k}\r\n".encode())
+    fresh_kvra(prefix, kvra, env)
     for name, target in [("setcontrol", "setcontrol.exe"), ("limit_chain", "limit_chain.exe"),
                          ("do_nothing", "NUVOR.EXE"), ("do_nothing", "ravolinex.exe"),
                          ("do_nothing", "do_nothing.exe")]:
@@ -64,10 +51,7 @@ def prepare():
 
 
 def reset(control):
-    for name in ("FLAG1.TXT", "DaridOut.txt"):
-        path = os.path.join(kvra, name)
-        if os.path.exists(path):
-            os.remove(path)
+    remove(kvra, "FLAG1.TXT", "DaridOut.txt")
     with open(os.path.join(kvra, "CONTROL.TXT"), "wb") as f:
         f.write(control.encode())
 

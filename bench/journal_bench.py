@@ -15,12 +15,12 @@ import subprocess
 import sys
 import time
 
+from bench_prefix import fresh_kvra, paths, remove, wine
+
 top = sys.argv[1]
 rounds = int(sys.argv[2])
 bin_dir = os.path.join(top, "build", "win64", "bin")
-prefix = os.path.join(top, "build", "bench", "prefix")
-kvra = os.path.join(prefix, "drive_c", "KVRA")
-wine = "/usr/lib/wine/wine64"
+prefix, kvra = paths(top)
 base_env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
 for name in ("SETCONTROL_JOURNAL", "SETCONTROL_STRICT"):
     base_env.pop(name, None)
@@ -28,19 +28,7 @@ journal_env = dict(base_env, SETCONTROL_JOURNAL="C:\\KVRA\\bench.jsonl", SETCONT
 
 
 def prepare():
-    if not os.path.exists(os.path.join(prefix, "system.reg")):
-        os.makedirs(prefix, exist_ok=True)
-        subprocess.run([wine, "wineboot", "-i"], env=base_env, check=True, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    subprocess.run(["wineserver", "-p"], env=base_env, stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    shutil.rmtree(kvra, ignore_errors=True)
-    os.makedirs(kvra)
-    for k in range(1, 11):
-        with open(os.path.join(kvra, f"FSM{k}.TXT"), "wb") as f:
-            f.write(f"Set {k}\r\n1\r\n".encode())
-        with open(os.path.join(kvra, f"D{k}.TXT"), "wb") as f:
-            f.write(f"0 0\r\n{k} {k}\r\n".encode())
+    fresh_kvra(prefix, kvra, base_env)
     for name, target in [("setcontrol", "setcontrol.exe"), ("nuvor_standin", "NUVOR.EXE"),
                          ("do_nothing", "ravolinex.exe")]:
         shutil.copy(os.path.join(bin_dir, name + ".exe"), os.path.join(kvra, target))
@@ -49,10 +37,7 @@ def prepare():
 
 
 def run(env):
-    for name in ("FLAG1.TXT", "DaridOut.txt", "bench.jsonl"):
-        path = os.path.join(kvra, name)
-        if os.path.exists(path):
-            os.remove(path)
+    remove(kvra, "FLAG1.TXT", "DaridOut.txt", "bench.jsonl")
     start = time.perf_counter()
     done = subprocess.run([wine, "C:\\KVRA\\setcontrol.exe"], cwd=kvra, env=env, stdin=subprocess.DEVNULL,
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -6,7 +6,8 @@
 #                               emulation), and the native logic with its tests
 #   scripts/build.sh --demo     only what the demo runs: the x86_64 product and the two stand-in
 #                               programs (no tests, no i686 build)
-#   scripts/build.sh --release  only the product and the acceptance kit with its stand-ins, for
+#   scripts/build.sh --release  only the product (the controller and its pre-flight check) and the
+#                               acceptance kit with its stand-ins, for
 #                               both Windows builds, in build/release-x64 and build/release-x86
 #                               (scripts/release.sh packs them)
 set -euo pipefail
@@ -42,7 +43,7 @@ all)
   build win64 "setcontrol nuvor_standin ravolinex_standin" "${x64[@]}"
   ;;
 --release)
-  build release-x64 "setcontrol setcontrol-accept" "${x64[@]}"
-  build release-x86 "setcontrol setcontrol-accept" "${x86[@]}"
+  build release-x64 "setcontrol setcontrol-check setcontrol-accept" "${x64[@]}"
+  build release-x86 "setcontrol setcontrol-check setcontrol-accept" "${x86[@]}"
   ;;
 esac

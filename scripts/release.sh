@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the deliverable: both Windows builds of setcontrol.exe in Release (build/release-x64,
-# build/release-x86), checks them (stripped, version resource, manifest), and packs
-# dist/setcontrol-VERSION.zip with x64/setcontrol.exe, x86/setcontrol.exe, the acceptance kit
+# build/release-x86) and of its pre-flight check, checks them (stripped, version resource,
+# manifest), and packs
+# dist/setcontrol-VERSION.zip with x64/setcontrol.exe, x86/setcontrol.exe, the pre-flight check
+# setcontrol-check.exe beside each, the acceptance kit
 # beside each (setcontrol-accept.exe and its stand-ins) with its Windows Sandbox pattern, the
 # operators' guide, the changelog, the scheduler examples (examples/) and SHA256SUMS, and writes
 # the zip's own checksum beside it (dist/setcontrol-VERSION.zip.sha256). The zip is the same, byte for byte,
@@ -20,7 +22,8 @@ if ! grep -q "^## $version " "$top/CHANGELOG.md"; then
   exit 1
 fi
 /usr/bin/python3 "$top/tests/release/check_exe.py" --version "$version" \
-  x64="$top/build/release-x64/bin/setcontrol.exe" x86="$top/build/release-x86/bin/setcontrol.exe"
+  x64="$top/build/release-x64/bin/setcontrol.exe" x86="$top/build/release-x86/bin/setcontrol.exe" \
+  x64="$top/build/release-x64/bin/setcontrol-check.exe" x86="$top/build/release-x86/bin/setcontrol-check.exe"
 
 zip=$top/dist/setcontrol-$version.zip
 mkdir -p "$top/dist"

@@ -25,6 +25,8 @@ def entry(name, executable):
     return info
 
 
+# The controller and its pre-flight check, of each width.
+PRODUCT_PROGRAMS = ["setcontrol", "setcontrol-check"]
 # The acceptance kit and the stand-ins it lays out, beside the controller of each width.
 KIT_PROGRAMS = ["setcontrol-accept", "nuvor_standin", "ravolinex_standin", "record_shell"]
 
@@ -33,7 +35,7 @@ def release_entries(top):
     """[(name in the zip, file)] of the release, from the source tree and its release builds."""
     entries = []
     for width in ("x64", "x86"):
-        for program in ["setcontrol", *KIT_PROGRAMS]:
+        for program in [*PRODUCT_PROGRAMS, *KIT_PROGRAMS]:
             entries.append((f"{width}/{program}.exe", os.path.join(top, "build", f"release-{width}", "bin", f"{program}.exe")))
     entries.append(("setcontrol-accept.wsb", os.path.join(top, "kit", "setcontrol-accept.wsb")))
     entries.append(("operators.md", os.path.join(top, "docs", "operators.md")))

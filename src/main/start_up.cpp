@@ -17,9 +17,10 @@ namespace {
 // The body start_process runs after start-up. The exception handler runs a plain function, so
 // the body waits here; there is one process, and it starts once.
 int (*body_after_start_up)() = nullptr;
+run_evidence evidence_of_body = run_evidence::none;
 
 int start_up_then_body() {
-    start_up();
+    start_up(evidence_of_body);
     return body_after_start_up();
 }
 
@@ -29,7 +30,7 @@ int start_up_then_body() {
 
 }  // namespace
 
-void start_up() {
+void start_up(run_evidence evidence) {
     if (!runtime::init_descriptor_table()) runtime::fatal_start_up_report(runtime::no_space_for_descriptors);
     runtime::init_code_page();
 
@@ -43,22 +44,25 @@ void start_up() {
     }
 
     // Both read the environment table only: without their variables no OS call is made.
-    runtime::init_strict_mode();
-    runtime::open_journal(SC_VERSION);
+    if (evidence == run_evidence::kept) {
+        runtime::init_strict_mode();
+        runtime::open_journal(SC_VERSION);
+    }
 
     if (!runtime::init_exit_routines()) runtime::fatal_start_up_report(runtime::no_space_for_exit_table);
     recordio::start_record_io();
 }
 
-void start_process(int (*body)()) {
+void start_process(int (*body)(), run_evidence evidence) {
     runtime::init_version_record();
     body_after_start_up = body;
+    evidence_of_body = evidence;
     // From here on an exception that nothing handles ends the process with its code.
     int status = runtime::run_under_exception_handler(start_up_then_body);
     // Should the body ever return, the run still ends in order.
     runtime::end_process(static_cast<std::uint32_t>(status));
 }
 
-void run_process() { start_process(set_control); }
+void run_process() { start_process(set_control, run_evidence::kept); }
 
 }  // namespace sc::main

@@ -16,6 +16,8 @@ const std::vector<std::string>& failable_operations() {
         "wait_for_process", "get_exit_code",
         // the journal's and strict mode's
         "open_append_file", "get_file_stamp", "get_module_path", "ansi_to_utf8",
+        // the pre-flight check
+        "get_entry_kind",   "list_process_names",
     };
     return ops;
 }

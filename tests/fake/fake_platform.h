@@ -187,3 +187,15 @@ allocation_faults& allocation_faults_state();
 bool take_allocation(bool by_new);
 
 }  // namespace sc::fake
+
+// ---- the pre-flight check ----
+namespace sc::fake {
+
+// The image names the fake's process list shows, in order ("setcontrol.exe", ...); emptied by
+// reset().
+std::vector<std::string>& running_processes();
+// The width of the fake's Windows (native_system_width): 8 until a test says otherwise; reset()
+// makes it 8 again.
+int& system_width();
+
+}  // namespace sc::fake

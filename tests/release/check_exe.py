@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
-"""Checks that built setcontrol.exe files are fit to ship.
+"""Checks that built setcontrol.exe and setcontrol-check.exe files are fit to ship.
 
 usage: check_exe.py --version X.Y.Z [--skip-missing] ARCH=EXE ...   (ARCH is x64 or x86)
 
 Each file must be a PE of its architecture with no debug sections, no symbol table and no time
 stamp; carry a version resource with the product's strings and the version X.Y.Z; and carry an
 application manifest that runs the program as its invoker, declares Windows 7, 8, 8.1, 10 and 11,
-and sets no active code page. The x64 file must be at most 256 KiB.
+and sets no active code page. The x64 controller must be at most 256 KiB.
 
 Exit status: 0 when every file passes; 1 with the problems listed; with --skip-missing, 77 (a
 skip for ctest) when no file has a problem but some file is not there (its build folder is
 missing).
 """
+import os
 import struct
 import sys
 import xml.etree.ElementTree as ElementTree
@@ -29,6 +30,13 @@ PRODUCT_STRINGS = {
     "InternalName": "setcontrol",
     "OriginalFilename": "setcontrol.exe",
     "LegalCopyright": "Copyright (C) 2026 The setcontrol developers",
+}
+# Those of each program the product ships, by its file name.
+PROGRAM_STRINGS = {
+    "setcontrol.exe": PRODUCT_STRINGS,
+    "setcontrol-check.exe": dict(PRODUCT_STRINGS, InternalName="setcontrol-check",
+                                 OriginalFilename="setcontrol-check.exe",
+                                 FileDescription="Pre-flight check for the KVRA batch controller"),
 }
 
 # supportedOS ids, as Windows defines them; Windows 10 and 11 share one.
@@ -161,7 +169,7 @@ def version_block(data, at):
     return (key, value, children), end
 
 
-def version_problems(data, version):
+def version_problems(data, version, product_strings=PRODUCT_STRINGS):
     """What is wrong with a version resource (bytes) for the version X.Y.Z."""
     try:
         (key, fixed, children), _ = version_block(data, 0)
@@ -181,14 +189,14 @@ def version_problems(data, version):
         if name == "StringFileInfo":
             for _, _, entries in tables:
                 strings.update({k: v for k, v, _ in entries})
-    wanted_strings = dict(PRODUCT_STRINGS, FileVersion=version, ProductVersion=version)
+    wanted_strings = dict(product_strings, FileVersion=version, ProductVersion=version)
     for name, text in wanted_strings.items():
         if strings.get(name) != text:
             problems.append(f"version string {name} is {strings.get(name)!r}, not {text!r}")
     return problems
 
 
-def exe_problems(data, arch, version):
+def exe_problems(data, arch, version, product_strings=PRODUCT_STRINGS, size_limited=True):
     try:
         pe = Pe(data)
         problems = []
@@ -197,10 +205,10 @@ def exe_problems(data, arch, version):
         if pe.timestamp != 0:
             problems.append(f"PE header time stamp {pe.timestamp:#x}: builds would differ")
         problems += section_problems([s[0] for s in pe.sections], pe.symbol_count, pe.symbol_table)
-        if arch == "x64" and len(data) > X64_SIZE_LIMIT:
+        if size_limited and arch == "x64" and len(data) > X64_SIZE_LIMIT:
             problems.append(f"{len(data)} bytes, over {X64_SIZE_LIMIT}")
         info = pe.resource(RT_VERSION)
-        problems += ["no version resource"] if info is None else version_problems(info, version)
+        problems += ["no version resource"] if info is None else version_problems(info, version, product_strings)
         manifest = pe.resource(RT_MANIFEST)
         problems += ["no manifest resource"] if manifest is None else manifest_problems(manifest)
         return problems
@@ -229,7 +237,10 @@ def main(argv):
             print(f"{arch}: {path} is missing (its Windows build folder has not been built)")
             missing = True
             continue
-        problems = exe_problems(data, arch, version)
+        name = os.path.basename(path).lower()
+        # The size limit is the controller's own; its check may be larger.
+        problems = exe_problems(data, arch, version, PROGRAM_STRINGS.get(name, PRODUCT_STRINGS),
+                                size_limited=name != "setcontrol-check.exe")
         for p in problems:
             print(f"{arch}: {path}: {p}")
         if not problems:

@@ -136,6 +136,16 @@ class DamagedExe(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(check_exe.exe_problems(data, arch, VERSION), expected)
 
+    def test_the_controller_is_not_its_check(self):
+        # Each program is held to its own name and description, and only the controller to the size.
+        check_strings = check_exe.PROGRAM_STRINGS["setcontrol-check.exe"]
+        self.assertEqual(
+            check_exe.exe_problems(self.good + bytes(256 * 1024), "x64", VERSION, check_strings, size_limited=False),
+            ["version string FileDescription is 'Batch controller for the KVRA calculation tool chain', "
+             "not 'Pre-flight check for the KVRA batch controller'",
+             "version string InternalName is 'setcontrol', not 'setcontrol-check'",
+             "version string OriginalFilename is 'setcontrol.exe', not 'setcontrol-check.exe'"])
+
     def test_other_version(self):
         problems = check_exe.exe_problems(self.good, "x64", "99.98.97")
         self.assertEqual(len(problems), 3, problems)

@@ -7,7 +7,7 @@ usage: release_zip_test.py SOURCE_DIR
   SHA256SUMS listing them, and the same files give the same zip again;
 - ZIP.sha256 beside it names the zip with its SHA-256, in the format `sha256sum -c` reads;
 - the release's entries (release_zip.release_entries, which scripts/release.sh packs): both
-  widths of the controller, the acceptance kit and its stand-ins beside each, the kit's Windows
+  widths of the controller and of its pre-flight check, the acceptance kit and its stand-ins beside each, the kit's Windows
   Sandbox pattern, the guide, the changelog and every file of examples/ under its name;
 - the sandbox pattern maps the kit read-only and a results folder writable, and runs the kit
   at logon with its report and output in the results folder.
@@ -83,10 +83,11 @@ import release_zip  # noqa: E402  (the script under test, found once SOURCE is k
 
 
 class ReleaseEntries(unittest.TestCase):
-    def test_the_release_holds_both_widths_the_kit_the_pattern_the_docs_and_every_example(self):
+    def test_the_release_holds_both_widths_the_check_the_kit_the_pattern_the_docs_and_every_example(self):
         entries = release_zip.release_entries(SOURCE)
         examples = sorted("examples/" + n for n in os.listdir(os.path.join(SOURCE, "examples")))
-        programs = ["setcontrol", "setcontrol-accept", "nuvor_standin", "ravolinex_standin", "record_shell"]
+        programs = ["setcontrol", "setcontrol-check", "setcontrol-accept", "nuvor_standin", "ravolinex_standin",
+                    "record_shell"]
         self.assertEqual(
             sorted(name for name, _ in entries),
             sorted([f"{w}/{p}.exe" for w in ("x64", "x86") for p in programs]

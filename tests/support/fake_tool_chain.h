@@ -3,11 +3,16 @@
 // moves the fake's tick count, so that a journal's durations are known.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "fake/fake_platform.h"
+#include "main/start_up.h"
+#include "support/fresh_process.h"
 
 namespace sc::testing {
 
@@ -51,6 +56,15 @@ inline void install_fake_tool_chain(int sets, std::map<std::string, calculation_
         fake::add_file("C:\\KVRA\\FSM" + std::to_string(k) + ".TXT", "set " + std::to_string(k));
         fake::add_file("C:\\KVRA\\D" + std::to_string(k) + ".TXT", "line " + std::to_string(k));
     }
+}
+
+// The whole controller as its entry runs it, with `replies` on standard input, to its end; its
+// exit status. A run that does not end fails the test.
+inline std::uint32_t run_controller(const std::string& replies = "") {
+    fake::os().streams[0].input = replies;
+    std::optional<std::uint32_t> status = exit_status_of([] { main::run_process(); });
+    if (!status) ADD_FAILURE() << "the run did not end";
+    return status.value_or(0xDEAD);
 }
 
 }  // namespace sc::testing

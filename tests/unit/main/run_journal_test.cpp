@@ -75,16 +75,7 @@ protected:
         fake::add_file("C:\\KVRA\\CONTROL.TXT", control);
     }
     static void with_journal() { fake::os().environment->push_back(journal_variable); }
-    static std::uint32_t run(const std::string& replies = "") {
-        fake::os().streams[0].input = replies;
-        try {
-            main::run_process();
-        } catch (const fake::process_exit& e) {
-            return e.status;
-        }
-        ADD_FAILURE() << "the run did not end";
-        return 0xDEAD;
-    }
+    static std::uint32_t run(const std::string& replies = "") { return run_controller(replies); }
     static std::string journal() { return fake::file_bytes(journal_file); }
 };
 

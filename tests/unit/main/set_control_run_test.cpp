@@ -12,6 +12,7 @@
 #include "fake/fake_platform.h"
 #include "main/start_up.h"
 #include "support/console_texts.h"
+#include "support/fake_tool_chain.h"
 #include "support/fresh_process.h"
 
 namespace sc::setcontrol {
@@ -84,14 +85,7 @@ protected:
     }
     void TearDown() override { testing::reset_everything(); }
     // The process as the entry runs it, to its end; its exit status.
-    static std::uint32_t run(const std::string& replies = "") {
-        fake::os().streams[0].input = replies;
-        try {
-            main::run_process();
-        } catch (const fake::process_exit& e) {
-            return e.status;
-        }
-    }
+    static std::uint32_t run(const std::string& replies = "") { return run_controller(replies); }
     static std::string out() { return fake::os().streams[1].output; }
     static std::string err() { return fake::os().streams[2].output; }
 };

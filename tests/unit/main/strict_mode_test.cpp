@@ -38,16 +38,7 @@ class strict_mode : public ::testing::Test {
 protected:
     void SetUp() override { reset_everything(); }
     void TearDown() override { reset_everything(); }
-    static std::uint32_t run(const std::string& replies = "") {
-        fake::os().streams[0].input = replies;
-        try {
-            main::run_process();
-        } catch (const fake::process_exit& e) {
-            return e.status;
-        }
-        ADD_FAILURE() << "the run did not end";
-        return 0xDEAD;
-    }
+    static std::uint32_t run(const std::string& replies = "") { return run_controller(replies); }
     static std::vector<std::string> children() {
         std::vector<std::string> lines;
         for (const fake::spawned& s : fake::os().started) lines.push_back(s.command_line);

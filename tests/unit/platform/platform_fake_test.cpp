@@ -3,6 +3,8 @@
 
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "fake/fake_platform.h"
 #include "support/fresh_process.h"
@@ -36,7 +38,8 @@ TEST(FakePlatform, EveryOperationThatCanFailFailsOnceOrPersistently) {
                                         "write_file", "close_handle", "get_file_identity", "file_exists",
                                         "delete_file", "set_file_pointer", "set_end_of_file", "create_process",
                                         "wait_for_process", "get_exit_code", "open_append_file", "get_file_stamp",
-                                        "get_module_path", "ansi_to_utf8"}));
+                                        "get_module_path", "ansi_to_utf8", "get_entry_kind",
+                                        "list_process_names"}));
     for (const char* always : {"get_utc_time", "get_tick_ms", "get_process_id"})
         EXPECT_THROW(fake::inject({always, 1, 5}), std::invalid_argument) << always;
     EXPECT_THROW(fake::inject({"get_version", 1, 5}), std::invalid_argument);
@@ -112,6 +115,51 @@ TEST(FakePlatform, ExitProcessEndsTheFakeProcess) {
     } catch (const fake::process_exit& e) {
         EXPECT_EQ(e.status, 7u);
     }
+}
+
+// ---- the pre-flight check ----
+
+TEST(FakePlatform, EntryKindsTellFilesFoldersAndWhyANameIsMissing) {
+    sc::testing::reset_everything();
+    fake::add_file("C:\\KVRA\\A.TXT", "a");
+    EXPECT_EQ(platform::get_entry_kind("c:\\kvra\\a.txt"), platform::entry_kind::file);
+    EXPECT_EQ(platform::get_entry_kind("C:\\KVRA"), platform::entry_kind::folder);
+    EXPECT_EQ(platform::get_entry_kind("C:\\KVRA\\B.TXT"), platform::entry_kind::missing);
+    EXPECT_EQ(platform::last_error(), 2u);
+    EXPECT_EQ(platform::get_entry_kind("C:\\NONE\\B.TXT"), platform::entry_kind::missing);
+    EXPECT_EQ(platform::last_error(), 3u);
+    fake::inject({"get_entry_kind", 1, 5});
+    EXPECT_EQ(platform::get_entry_kind("C:\\KVRA\\A.TXT"), platform::entry_kind::missing);
+    EXPECT_EQ(platform::last_error(), 5u);
+    EXPECT_EQ(fake::count_calls("get_entry_kind"), 5);
+}
+
+void collect_name(const char* name, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(name); }
+
+TEST(FakePlatform, TheProcessListShowsTheNamesSetForItInOrder) {
+    sc::testing::reset_everything();
+    std::vector<std::string> seen;
+    EXPECT_TRUE(platform::list_process_names(collect_name, &seen));
+    EXPECT_TRUE(seen.empty());
+    fake::running_processes() = {"System", "setcontrol.exe"};
+    EXPECT_TRUE(platform::list_process_names(collect_name, &seen));
+    EXPECT_EQ(seen, (std::vector<std::string>{"System", "setcontrol.exe"}));
+    fake::inject({"list_process_names", 1, 24});
+    seen.clear();
+    EXPECT_FALSE(platform::list_process_names(collect_name, &seen));
+    EXPECT_EQ(platform::last_error(), 24u);
+    EXPECT_TRUE(seen.empty());
+    sc::testing::reset_everything();
+    EXPECT_TRUE(fake::running_processes().empty());
+}
+
+TEST(FakePlatform, TheSystemIs64BitUntilATestSaysOtherwise) {
+    sc::testing::reset_everything();
+    EXPECT_EQ(platform::native_system_width(), 8);
+    fake::system_width() = 4;
+    EXPECT_EQ(platform::native_system_width(), 4);
+    sc::testing::reset_everything();
+    EXPECT_EQ(platform::native_system_width(), 8);
 }
 
 }  // namespace

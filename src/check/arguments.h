@@ -1,0 +1,38 @@
+// The check's command line: which folder to check, or which journal to read.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sc::check {
+
+// The words of a command line after the program's own name. Blanks and tabs separate words; a
+// double quote starts or ends a quoted stretch, whose blanks belong to the word; the quotes are
+// dropped. A backslash is an ordinary character, so that "D:\runs\" is the folder D:\runs\ as an
+// operator means it.
+std::vector<std::string> command_words(std::string_view command_line);
+
+enum class check_mode { folder, journal, help, bad_usage };
+
+struct check_request {
+    check_mode mode = check_mode::folder;
+    std::string path;  // the folder to check, or the journal to read
+    std::string why;   // for bad_usage: what is wrong, one sentence
+};
+
+// The request the words make: no word checks the controller's own folder, one word checks that
+// folder, "--journal FILE" reads a journal, "--help", "-h" or "/?" asks for the usage.
+check_request parse_request(const std::vector<std::string>& words);
+
+// The usage lines, each ended by CR LF.
+inline constexpr std::string_view usage_text =
+    "usage: setcontrol-check [FOLDER]\r\n"
+    "       setcontrol-check --journal FILE\r\n"
+    "Checks C:\\KVRA (or FOLDER) before a run of setcontrol.exe and changes nothing there;\r\n"
+    "exit status 0 ready, 1 problems found, 2 could not check. With --journal, reads the journal\r\n"
+    "a run wrote (SETCONTROL_JOURNAL), tells what happened to each set and exits with the\r\n"
+    "verdict: 0 good run, 1 run-time error, 2 a calculation could not be started, 3 crash or\r\n"
+    "other end, 5 results suspect.\r\n";
+
+}  // namespace sc::check

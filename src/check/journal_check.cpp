@@ -1,0 +1,156 @@
+#include "check/journal_check.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "check/findings.h"
+#include "platform/platform.h"
+#include "runtime/error.h"
+
+namespace sc::check {
+namespace {
+
+// The whole file, or the OS's reason it could not be read.
+runtime::error read_whole_file(const std::string& name, std::string& bytes) {
+    platform::handle h = platform::create_file(name.c_str(), platform::access_read, platform::creation::open_existing);
+    if (h == platform::no_handle) return runtime::error::from_os(platform::last_error());
+    char block[65536];
+    runtime::error failure;
+    for (;;) {
+        std::uint32_t got = 0;
+        if (!platform::read_file(h, block, sizeof block, got)) {
+            failure = runtime::error::from_os(platform::last_error());
+            break;
+        }
+        if (got == 0) break;
+        bytes.append(block, got);
+    }
+    platform::close_handle(h);
+    return failure;
+}
+
+std::string list_of(const std::vector<std::string>& sets) {
+    std::string text;
+    for (const std::string& s : sets) text += (text.empty() ? "" : ", ") + set_name(s);
+    return text;
+}
+
+bool is_number(std::string_view set) {
+    return !set.empty() && std::all_of(set.begin(), set.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string story_line(const set_story& s) {
+    std::string line = set_name(s.set) + ": ";
+    if (s.steps.empty()) return line + "nothing recorded";
+    for (std::size_t i = 0; i < s.steps.size(); ++i) line += (i ? "; " : "") + s.steps[i];
+    return line;
+}
+
+std::string not_reached(std::int64_t from, std::int64_t to) {
+    if (from == to) return "set " + std::to_string(from) + ": not reached";
+    return "sets " + std::to_string(from) + " to " + std::to_string(to) + ": not reached";
+}
+
+// The set lines in run order: numbered sets (those the control line promised and any other
+// recorded), the single run, the final run.
+std::vector<std::string> set_lines(const run_story& story) {
+    std::vector<std::pair<std::int64_t, const set_story*>> numbered;
+    for (const set_story& s : story.sets)
+        if (is_number(s.set) && s.set.size() <= 10) numbered.emplace_back(std::atoll(s.set.c_str()), &s);
+    std::sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    std::vector<std::string> lines;
+    std::int64_t next = 1;
+    for (const auto& [k, s] : numbered) {
+        if (k > next && story.set_count && next <= *story.set_count)
+            lines.push_back(not_reached(next, std::min(k - 1, *story.set_count)));
+        lines.push_back(story_line(*s));
+        next = k + 1;
+    }
+    if (story.set_count && next <= *story.set_count) lines.push_back(not_reached(next, *story.set_count));
+    for (const set_story& s : story.sets)
+        if (!is_number(s.set) || s.set.size() > 10)
+            if (s.set != "final") lines.push_back(story_line(s));
+    if (const set_story* final_run = story.find("final"))
+        lines.push_back(story_line(*final_run));
+    else
+        lines.push_back("the final run: not reached");
+    return lines;
+}
+
+std::string where(const run_story& story) {
+    return story.last_set.empty() ? "before the first set" : "in " + set_name(story.last_set);
+}
+
+// The end line's own verdict, when it decides alone: a run-time error, or an end that is no
+// orderly stop.
+bool verdict_of_end(const run_end& e, const run_story& story, verdict& result, std::string& text) {
+    if (e.how == "run-time error") {
+        result = verdict::run_time_error;
+        text = "run-time error " + e.error + " " + where(story);
+        return true;
+    }
+    const bool orderly = ((e.how == "stop" || e.how == "exit") && e.status == 0) || e.how == "strict stop";
+    if (orderly) return false;
+    result = verdict::crash_or_other_end;
+    if (e.how == "exception")
+        text = "the run ended with exception " + std::to_string(e.code);
+    else if (e.how == "start-up report")
+        text = "the run ended with start-up report " + e.error;
+    else
+        text = "the run ended (" + e.how + ") with status " + std::to_string(e.status);
+    text += ' ';
+    text += where(story);
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> journal_lines(const run_story& story, verdict& result) {
+    std::vector<std::string> lines = set_lines(story);
+    std::string text;
+    if (!story.end || !verdict_of_end(*story.end, story, result, text)) {
+        std::vector<std::string> not_started, suspect, all;
+        for (const set_story& s : story.sets) {
+            all.push_back(s.set);
+            if (s.calculation_not_started) not_started.push_back(s.set);
+            if (s.failed_copy || s.calculation_suspect) suspect.push_back(s.set);
+        }
+        const bool strict_stop = story.end && story.end->how == "strict stop";
+        if (strict_stop && std::find(suspect.begin(), suspect.end(), story.end->set) == suspect.end())
+            suspect.push_back(story.end->set);
+        if (!not_started.empty()) {
+            result = verdict::calculation_not_started;
+            text = "a calculation could not be started: " + list_of(not_started);
+        } else if (!suspect.empty() || !story.end || !story.unreadable_lines.empty()) {
+            result = verdict::results_suspect;
+            text = "results suspect";
+            if (!suspect.empty()) text += ": " + list_of(suspect);
+            if (strict_stop) text += "; strict stop in " + set_name(story.end->set) + " at the " + story.end->step + " step";
+            if (!story.end)
+                text += "; the journal has no end line (the run was killed, or its journal could not be written), last "
+                        "recorded: " + (story.last_set.empty() ? std::string("no set") : set_name(story.last_set));
+            for (std::size_t line : story.unreadable_lines)
+                text += "; line " + std::to_string(line) + " is no journal record";
+        } else {
+            result = verdict::good_run;
+            text = all.empty() ? std::string("good run") : "good run: " + list_of(all);
+        }
+    }
+    lines.push_back("verdict " + std::to_string(static_cast<int>(result)) + ": " + text);
+    return lines;
+}
+
+int check_journal(const std::string& name) {
+    std::string bytes;
+    if (runtime::error e = read_whole_file(name, bytes)) {
+        write_line("verdict 5: results suspect: the journal " + name + " cannot be read (error " +
+                   std::to_string(e.os_error) + "), so the run's end is not recorded");
+        return static_cast<int>(verdict::results_suspect);
+    }
+    verdict result = verdict::good_run;
+    for (const std::string& line : journal_lines(read_story(bytes), result)) write_line(line);
+    return static_cast<int>(result);
+}
+
+}  // namespace sc::check

@@ -1,0 +1,161 @@
+// The pre-flight check under Wine: the real setcontrol-check.exe on a small C:\KVRA, with its
+// whole standard output and exit status, and every file of the folder left with the same bytes
+// and last-write time; a missing control file is not created. One journal read as well.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+using namespace sc::e2e;
+namespace fs = std::filesystem;
+
+const std::string comspec = "C:\\windows\\system32\\cmd.exe";
+
+// Each file of C:\KVRA with its bytes and last-write time.
+struct file_facts {
+    std::string bytes;
+    fs::file_time_type written;
+    bool operator==(const file_facts&) const = default;
+};
+std::map<std::string, file_facts> kvra_facts() {
+    std::map<std::string, file_facts> facts;
+    for (const std::string& name : list_kvra())
+        facts[name] = {read_kvra(name), fs::last_write_time(host_path("C:\\KVRA\\" + name))};
+    return facts;
+}
+
+class CheckE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clear_kvra();
+        install_tool("nuvor_standin", "C:\\KVRA\\NUVOR.EXE");
+        install_tool("ravolinex_standin", "C:\\KVRA\\ravolinex.exe");
+        write_kvra("CONTROL.TXT", "2 1\r\n");
+        for (const char* name : {"FSM1.TXT", "FSM2.TXT", "D1.TXT", "D2.TXT"}) write_kvra(name, std::string(name) + "\r\n");
+    }
+
+    // Every file dated well in the past, so that a change of its time would show.
+    static void date_files_back() {
+        const fs::file_time_type past = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+        for (const std::string& name : list_kvra()) fs::last_write_time(host_path("C:\\KVRA\\" + name), past);
+    }
+
+    static result check(const std::string& arguments = "") {
+        run_request s;
+        s.program = tool("setcontrol-check");
+        s.command_line = "setcontrol-check.exe" + (arguments.empty() ? "" : " " + arguments);
+        s.set("COMSPEC", comspec);
+        return run(s);
+    }
+};
+
+TEST_F(CheckE2E, AReadyFolderInMonitorModeChangesNothing) {
+    date_files_back();
+    const auto before = kvra_facts();
+    result r = check();
+    EXPECT_EQ(r.out,
+              "ok: the calculation program C:\\KVRA\\NUVOR.EXE is a 64-bit program\r\n"
+              "ok: the final program C:\\KVRA\\ravolinex.exe is a 64-bit program\r\n"
+              "ok: COMSPEC names the command interpreter C:\\windows\\system32\\cmd.exe\r\n"
+              "ok: C:\\KVRA\\FLAG1.TXT is not there yet\r\n"
+              "ok: no other setcontrol.exe is running\r\n"
+              "ok: C:\\KVRA\\CONTROL.TXT reads set count 2, monitor flag 1\r\n"
+              "warning: monitor flag 1: the run pauses for a reply at the end of each set and of the run\r\n"
+              "ok: the inputs of sets 1 to 2 are there and readable (FSM1.TXT to FSM2.TXT, D1.TXT to D2.TXT)\r\n"
+              "summary: ready: no problems, 1 warning\r\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0u);
+    EXPECT_TRUE(kvra_facts() == before);
+}
+
+TEST_F(CheckE2E, AMissingControlFileAndALeftMarkerAreProblemsAndNothingIsCreated) {
+    fs::remove(host_path("C:\\KVRA\\CONTROL.TXT"));
+    fs::remove(host_path("C:\\KVRA\\D2.TXT"));
+    write_kvra("FLAG1.TXT", " OK\r\n");
+    date_files_back();
+    const auto before = kvra_facts();
+    result r = check("C:\\KVRA\\");
+    EXPECT_EQ(r.out,
+              "ok: the calculation program C:\\KVRA\\NUVOR.EXE is a 64-bit program\r\n"
+              "ok: the final program C:\\KVRA\\ravolinex.exe is a 64-bit program\r\n"
+              "ok: COMSPEC names the command interpreter C:\\windows\\system32\\cmd.exe\r\n"
+              "problem: C:\\KVRA\\FLAG1.TXT is already there: the controller would run every set and then end with "
+              "run-time error F6415 (file already exists); move it away first\r\n"
+              "ok: no other setcontrol.exe is running\r\n"
+              "problem: C:\\KVRA\\CONTROL.TXT is missing: the controller would create it empty and stop with run-time "
+              "error F6501 (end of file)\r\n"
+              "summary: not ready: 2 problems, no warnings; the set inputs were not checked\r\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 1u);
+    EXPECT_FALSE(file_exists(host_path("C:\\KVRA\\CONTROL.TXT")));
+    EXPECT_TRUE(kvra_facts() == before);
+}
+
+TEST_F(CheckE2E, AControlFileTheControllerCannotReadGetsItsReport) {
+    write_kvra("CONTROL.TXT", "2\r\n");
+    fs::remove(host_path("C:\\KVRA\\NUVOR.EXE"));
+    date_files_back();
+    const auto before = kvra_facts();
+    result r = check();
+    EXPECT_EQ(r.out,
+              "problem: the calculation program C:\\KVRA\\NUVOR.EXE is missing\r\n"
+              "ok: the final program C:\\KVRA\\ravolinex.exe is a 64-bit program\r\n"
+              "ok: COMSPEC names the command interpreter C:\\windows\\system32\\cmd.exe\r\n"
+              "ok: C:\\KVRA\\FLAG1.TXT is not there yet\r\n"
+              "ok: no other setcontrol.exe is running\r\n"
+              "problem: C:\\KVRA\\CONTROL.TXT cannot be read: the controller would stop at once with the run-time "
+              "error shown on standard error\r\n"
+              "summary: not ready: 2 problems, no warnings; the set inputs were not checked\r\n");
+    EXPECT_EQ(r.err, "\r\nrun-time error F6501: READ(C:\\KVRA\\CONTROL.TXT)\r\n- end of file\r\n");
+    EXPECT_EQ(r.exit_code, 1u);
+    EXPECT_TRUE(kvra_facts() == before);
+}
+
+// The process list is Windows' own: a copy of the check named setcontrol.exe finds itself
+// running, as it would find a controller.
+TEST_F(CheckE2E, AProcessNamedSetcontrolIsFoundRunning) {
+    run_request s;
+    s.program = install_tool("setcontrol-check", "C:\\TOOLS\\setcontrol.exe");
+    s.command_line = "setcontrol.exe";
+    s.set("COMSPEC", comspec);
+    result r = run(s);
+    EXPECT_EQ(r.out,
+              "ok: the calculation program C:\\KVRA\\NUVOR.EXE is a 64-bit program\r\n"
+              "ok: the final program C:\\KVRA\\ravolinex.exe is a 64-bit program\r\n"
+              "ok: COMSPEC names the command interpreter C:\\windows\\system32\\cmd.exe\r\n"
+              "ok: C:\\KVRA\\FLAG1.TXT is not there yet\r\n"
+              "problem: 1 process named setcontrol.exe is already running: two controllers would use the same "
+              "files\r\n"
+              "ok: C:\\KVRA\\CONTROL.TXT reads set count 2, monitor flag 1\r\n"
+              "warning: monitor flag 1: the run pauses for a reply at the end of each set and of the run\r\n"
+              "ok: the inputs of sets 1 to 2 are there and readable (FSM1.TXT to FSM2.TXT, D1.TXT to D2.TXT)\r\n"
+              "summary: not ready: 1 problem, 1 warning\r\n");
+    EXPECT_EQ(r.exit_code, 1u);
+}
+
+TEST_F(CheckE2E, AJournalGivesItsVerdictAsTheExitStatus) {
+    const std::string t = R"({"time":"2026-12-13T09:05:03.123Z",)";
+    write_kvra("RUN.JSONL",
+               t + R"("event":"start","version":"1.1.0","pid":7,"path":"C:\\KVRA\\setcontrol.exe","strict":false})" "\n" +
+                   t + R"("event":"control","set_count":1,"monitor_flag":0})" "\n" +
+                   t + R"("event":"program","set":1,"path":"C:\\KVRA\\NUVOR.EXE","arguments":"","started":true,"exit_code":7,"status":7,"ms":40,"output":"written"})" "\n" +
+                   t + R"("event":"program","set":"final","path":"C:\\KVRA\\ravolinex.exe","arguments":"","started":true,"exit_code":0,"status":0,"ms":9})" "\n" +
+                   t + R"("event":"marker","written":true})" "\n" +
+                   t + R"("event":"end","status":0,"how":"stop"})" "\n");
+    result r = check("--journal C:\\KVRA\\RUN.JSONL");
+    EXPECT_EQ(r.out,
+              "set 1: calculation ended with exit code 7, output written\r\n"
+              "the final run: final program ended with exit code 0; marker written\r\n"
+              "verdict 5: results suspect: set 1\r\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 5u);
+}
+
+}  // namespace

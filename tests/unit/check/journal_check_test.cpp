@@ -1,0 +1,292 @@
+// Reading a controller journal: small journals, each with the whole output and the exit status
+// the wrapper acts on. The journal's lines are written here by hand in the controller's format.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "check/check_process.h"
+#include "fake/fake_platform.h"
+#include "support/fresh_process.h"
+
+namespace sc::check {
+namespace {
+
+const std::string t = R"("time":"2026-12-13T09:05:03.123Z",)";
+
+std::string start() {
+    return "{" + t + R"("event":"start","version":"1.1.0","pid":1234,"path":"C:\\KVRA\\setcontrol.exe","strict":false})" "\n";
+}
+std::string control(int sets, int monitor = 0) {
+    return "{" + t + R"("event":"control","set_count":)" + std::to_string(sets) + R"(,"monitor_flag":)" +
+           std::to_string(monitor) + "}\n";
+}
+std::string command_of(int k, const std::string& role) {
+    const std::string n = std::to_string(k);
+    if (role == "stage-input") return R"(copy c:\\KVRA\\FSM)" + n + R"(.TXT  c:\\KVRA\\FSM.TXT)";
+    if (role == "stage-line") return R"(copy c:\\KVRA\\D)" + n + R"(.TXT  c:\\KVRA\\disc-line.dat)";
+    return R"(copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut)" + n + ".txt";
+}
+std::string copy(int k, const std::string& role, std::uint32_t exit_code = 0) {
+    return "{" + t + R"("event":"command","set":)" + std::to_string(k) + R"(,"role":")" + role +
+           R"(","command":")" + command_of(k, role) +
+           R"(","interpreter":"C:\\windows\\system32\\cmd.exe","started":true,"exit_code":)" +
+           std::to_string(exit_code) + R"(,"ms":12})" "\n";
+}
+std::string copy_not_started(int k, const std::string& role) {
+    return "{" + t + R"("event":"command","set":)" + std::to_string(k) + R"(,"role":")" + role +
+           R"(","command":")" + command_of(k, role) + R"(","interpreter":"C:\\NO\\cmd.exe","started":false,"exit_code":null,"ms":0})" "\n";
+}
+std::string calculation(const std::string& set, std::uint32_t exit_code = 0, const std::string& output = "written") {
+    std::int16_t status = static_cast<std::int16_t>(exit_code & 0xFFFF);
+    return "{" + t + R"("event":"program","set":)" + set + R"(,"path":"C:\\KVRA\\NUVOR.EXE","arguments":"-s","started":true,"exit_code":)" +
+           std::to_string(exit_code) + R"(,"status":)" + std::to_string(status) + R"(,"ms":40,"output":")" + output +
+           "\"}\n";
+}
+std::string calculation_not_started(const std::string& set) {
+    return "{" + t + R"("event":"program","set":)" + set +
+           R"(,"path":"C:\\KVRA\\NUVOR.EXE","arguments":"","started":false,"exit_code":null,"status":-1,"ms":0,"output":"missing"})" "\n";
+}
+std::string final_program(std::uint32_t exit_code = 0) {
+    return "{" + t + R"("event":"program","set":"final","path":"C:\\KVRA\\ravolinex.exe","arguments":"","started":true,"exit_code":)" +
+           std::to_string(exit_code) + R"(,"status":)" + std::to_string(exit_code) + R"(,"ms":9})" "\n";
+}
+std::string pause(const std::string& set, const std::string& reply) {
+    return "{" + t + R"("event":"pause","set":)" + set + R"(,"reply":")" + reply + R"(","too_long":false,"run":true})" "\n";
+}
+std::string reply_command(const std::string& set, const std::string& command, std::uint32_t exit_code) {
+    return "{" + t + R"("event":"command","set":)" + set + R"(,"role":"reply","command":")" + command +
+           R"(","interpreter":"C:\\windows\\system32\\cmd.exe","started":true,"exit_code":)" + std::to_string(exit_code) +
+           R"(,"ms":3})" "\n";
+}
+std::string marker(bool written, const std::string& reason = "") {
+    if (written) return "{" + t + R"("event":"marker","written":true})" "\n";
+    return "{" + t + R"("event":"marker","written":false,"reason":")" + reason + "\"}\n";
+}
+std::string end(const std::string& fields) { return "{" + t + R"("event":"end",)" + fields + "}\n"; }
+std::string stop() { return end(R"("status":0,"how":"stop")"); }
+
+std::string good_set(int k) {
+    const std::string n = std::to_string(k);
+    return copy(k, "stage-input") + copy(k, "stage-line") + calculation(n) + copy(k, "save");
+}
+std::string good_final() { return final_program() + marker(true); }
+
+const std::string good_line_1 =
+    "set 1: input staged; line staged; calculation ended with exit code 0, output written; output saved";
+const std::string good_line_2 =
+    "set 2: input staged; line staged; calculation ended with exit code 0, output written; output saved";
+const std::string good_final_line = "the final run: final program ended with exit code 0; marker written";
+const std::string no_end =
+    "the journal has no end line (the run was killed, or its journal could not be written), last recorded: ";
+
+struct journal_case {
+    const char* name;
+    std::string journal;
+    std::vector<std::string> out;
+    std::uint32_t status;
+};
+
+std::string text_of(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+class journal_check_test : public ::testing::Test {
+protected:
+    void SetUp() override { testing::reset_everything(); }
+    void TearDown() override { testing::reset_everything(); }
+    static std::uint32_t run(const std::string& journal_name) {
+        fake::os().command_line = "setcontrol-check.exe --journal " + journal_name;
+        try {
+            run_check_process();
+        } catch (const fake::process_exit& e) {
+            return e.status;
+        }
+    }
+};
+
+TEST_F(journal_check_test, EachJournalGivesItsSetLinesAndVerdict) {
+    const journal_case cases[] = {
+        {"good run", start() + control(2) + good_set(1) + good_set(2) + good_final() + stop(),
+         {good_line_1, good_line_2, good_final_line, "verdict 0: good run: set 1, set 2, the final run"},
+         0},
+        {"missing input: a failed copy, in monitor mode with a reply",
+         start() + control(2, 1) + good_set(1) + pause("1", "dir") + reply_command("1", "dir", 0) +
+             copy(2, "stage-input") + copy(2, "stage-line", 1) + calculation("2") + copy(2, "save") + pause("2", "") +
+             good_final() + pause("\"final\"", "") + stop(),
+         {good_line_1,
+          "set 2: input staged; stage-line copy \"copy c:\\KVRA\\D2.TXT  c:\\KVRA\\disc-line.dat\" ended with exit "
+          "code 1; calculation ended with exit code 0, output written; output saved",
+          good_final_line, "verdict 5: results suspect: set 2"},
+         5},
+        {"no command interpreter",
+         start() + control(1) + copy_not_started(1, "stage-input") + copy_not_started(1, "stage-line") +
+             calculation("1") + copy_not_started(1, "save") + good_final() + stop(),
+         {"set 1: stage-input copy \"copy c:\\KVRA\\FSM1.TXT  c:\\KVRA\\FSM.TXT\" could not start the command "
+          "interpreter C:\\NO\\cmd.exe; stage-line copy \"copy c:\\KVRA\\D1.TXT  c:\\KVRA\\disc-line.dat\" could not "
+          "start the command interpreter C:\\NO\\cmd.exe; calculation ended with exit code 0, output written; "
+          "save copy \"copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut1.txt\" could not start the command "
+          "interpreter C:\\NO\\cmd.exe",
+          good_final_line, "verdict 5: results suspect: set 1"},
+         5},
+        {"calculation ending 7",
+         start() + control(2) + good_set(1) + copy(2, "stage-input") + copy(2, "stage-line") + calculation("2", 7) +
+             copy(2, "save") + good_final() + stop(),
+         {good_line_1,
+          "set 2: input staged; line staged; calculation ended with exit code 7, output written; output saved",
+          good_final_line, "verdict 5: results suspect: set 2"},
+         5},
+        {"calculation ending 65535",
+         start() + control(1) + copy(1, "stage-input") + copy(1, "stage-line") + calculation("1", 65535) +
+             copy(1, "save") + good_final() + stop(),
+         {"set 1: input staged; line staged; calculation ended with exit code 65535, output written; output saved",
+          good_final_line, "verdict 5: results suspect: set 1"},
+         5},
+        {"output unchanged and output missing",
+         start() + control(2) + copy(1, "stage-input") + copy(1, "stage-line") + calculation("1", 0, "unchanged") +
+             copy(1, "save") + copy(2, "stage-input") + copy(2, "stage-line") + calculation("2", 0, "missing") +
+             copy(2, "save", 1) + good_final() + stop(),
+         {"set 1: input staged; line staged; calculation ended with exit code 0, output unchanged; output saved",
+          "set 2: input staged; line staged; calculation ended with exit code 0, output missing; save copy \"copy "
+          "c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut2.txt\" ended with exit code 1",
+          good_final_line, "verdict 5: results suspect: set 1, set 2"},
+         5},
+        {"calculation not started",
+         start() + control(2) + copy(1, "stage-input") + copy(1, "stage-line") + calculation_not_started("1") +
+             copy(1, "save", 1) + copy(2, "stage-input") + copy(2, "stage-line") + calculation_not_started("2") +
+             copy(2, "save", 1) + good_final() + stop(),
+         {"set 1: input staged; line staged; calculation could not be started (C:\\KVRA\\NUVOR.EXE); save copy "
+          "\"copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut1.txt\" ended with exit code 1",
+          "set 2: input staged; line staged; calculation could not be started (C:\\KVRA\\NUVOR.EXE); save copy "
+          "\"copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut2.txt\" ended with exit code 1",
+          good_final_line, "verdict 2: a calculation could not be started: set 1, set 2"},
+         2},
+        {"strict stop at a copy",
+         start() + control(3) + good_set(1) + copy(2, "stage-input") + copy(2, "stage-line", 1) +
+             marker(false, "strict stop") + end(R"("status":3,"how":"strict stop","set":2,"step":"stage-line")"),
+         {good_line_1,
+          "set 2: input staged; stage-line copy \"copy c:\\KVRA\\D2.TXT  c:\\KVRA\\disc-line.dat\" ended with exit "
+          "code 1; the run stopped here (strict stop at the stage-line step)",
+          "set 3: not reached", "the final run: marker not written (strict stop)",
+          "verdict 5: results suspect: set 2; strict stop in set 2 at the stage-line step"},
+         5},
+        {"strict stop at a calculation that could not start",
+         start() + control(2) + copy(1, "stage-input") + copy(1, "stage-line") + calculation_not_started("1") +
+             marker(false, "strict stop") + end(R"("status":3,"how":"strict stop","set":1,"step":"calculation")"),
+         {"set 1: input staged; line staged; calculation could not be started (C:\\KVRA\\NUVOR.EXE); the run "
+          "stopped here (strict stop at the calculation step)",
+          "set 2: not reached", "the final run: marker not written (strict stop)",
+          "verdict 2: a calculation could not be started: set 1"},
+         2},
+        {"run-time error at the marker",
+         start() + control(1) + good_set(1) + final_program() + marker(false, "run-time error") +
+             end(R"("status":1,"how":"run-time error","error":"F6415")"),
+         {"set 1: input staged; line staged; calculation ended with exit code 0, output written; output saved",
+          "the final run: final program ended with exit code 0; marker not written (run-time error)",
+          "verdict 1: run-time error F6415 in the final run"},
+         1},
+        {"run-time error reading the control file",
+         start() + end(R"("status":1,"how":"run-time error","error":"F6501")"),
+         {"the final run: not reached", "verdict 1: run-time error F6501 before the first set"},
+         1},
+        {"exception in a set",
+         start() + control(2) + good_set(1) + copy(2, "stage-input") +
+             end(R"("status":3221225477,"how":"exception","code":3221225477)"),
+         {good_line_1, "set 2: input staged", "the final run: not reached",
+          "verdict 3: the run ended with exception 3221225477 in set 2"},
+         3},
+        {"start-up report",
+         start() + end(R"("status":255,"how":"start-up report","error":"R6024")"),
+         {"the final run: not reached", "verdict 3: the run ended with start-up report R6024 before the first set"},
+         3},
+        {"another end with a status",
+         start() + control(1) + good_set(1) + good_final() + end(R"("status":1,"how":"stop")"),
+         {good_line_1, good_final_line, "verdict 3: the run ended (stop) with status 1 in the final run"},
+         3},
+        {"no end line",
+         start() + control(3) + good_set(1) + good_set(2),
+         {good_line_1, good_line_2, "set 3: not reached", "the final run: not reached",
+          "verdict 5: results suspect; " + no_end + "set 2"},
+         5},
+        {"truncated last line",
+         start() + control(2) + good_set(1) + good_set(2) + good_final() + stop().substr(0, 60),
+         {good_line_1, good_line_2, good_final_line, "verdict 5: results suspect; " + no_end + "the final run"},
+         5},
+        {"end line without its line end",
+         start() + control(2) + good_set(1) + good_set(2) + good_final() + stop().substr(0, stop().size() - 1),
+         {good_line_1, good_line_2, good_final_line, "verdict 5: results suspect; " + no_end + "the final run"},
+         5},
+        {"malformed last line",
+         start() + control(2) + good_set(1) + good_set(2) + good_final() + "{\"time\":\"2026\",\"event\":\"end\",\"status\":0,\n",
+         {good_line_1, good_line_2, good_final_line, "verdict 5: results suspect; " + no_end + "the final run"},
+         5},
+        {"end line lacking its status",
+         start() + control(1) + good_set(1) + good_final() + end(R"("how":"stop")"),
+         {good_line_1, good_final_line, "verdict 5: results suspect; " + no_end + "the final run"},
+         5},
+        {"a line in the middle that is no record",
+         start() + control(1) + good_set(1) + "garbage\n" + good_final() + stop(),
+         {good_line_1, good_final_line, "verdict 5: results suspect; line 7 is no journal record"},
+         5},
+        {"only the last of two runs counts",
+         start() + control(1) + copy(1, "stage-input", 1) + end(R"("status":3221225477,"how":"exception","code":3221225477)") +
+             start() + control(2) + good_set(1) + good_set(2) + good_final() + stop(),
+         {good_line_1, good_line_2, good_final_line, "verdict 0: good run: set 1, set 2, the final run"},
+         0},
+        {"set count 0: the single run",
+         start() + control(0) + calculation("\"single\"") + good_final() + stop(),
+         {"the single run: calculation ended with exit code 0, output written", good_final_line,
+          "verdict 0: good run: the single run, the final run"},
+         0},
+        {"twelve sets: the last two only calculate",
+         start() + control(12) + good_set(1) + good_set(2) + calculation("11") + calculation("12") + good_final() + stop(),
+         {good_line_1, good_line_2, "sets 3 to 10: not reached", "set 11: calculation ended with exit code 0, output written",
+          "set 12: calculation ended with exit code 0, output written", good_final_line,
+          "verdict 0: good run: set 1, set 2, set 11, set 12, the final run"},
+         0},
+        {"an end with no set at all", start() + stop(),
+         {"the final run: not reached", "verdict 0: good run"},
+         0},
+        {"empty journal", "",
+         {"the final run: not reached", "verdict 5: results suspect; " + no_end + "no set"},
+         5},
+        {"escapes in texts, CR LF line ends, blank lines",
+         "{" + t + R"("event":"start","strict":false})" "\r\n\n" + control(1) +
+             "{" + t + R"("event":"command","set":1,"role":"stage-input","command":"copy \"a b\"\\x\u0041\t","interpreter":null,"started":false,"exit_code":null,"ms":0})" "\r\n" +
+             good_final() + stop(),
+         {"set 1: stage-input copy \"copy \"a b\"\\xA\t\" could not start a command interpreter", good_final_line,
+          "verdict 5: results suspect: set 1"},
+         5},
+    };
+    for (const journal_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        fake::add_file("C:\\KVRA\\RUN.JSONL", c.journal);
+        EXPECT_EQ(run("C:\\KVRA\\RUN.JSONL"), c.status);
+        EXPECT_EQ(fake::os().streams[1].output, text_of(c.out));
+        EXPECT_EQ(fake::os().streams[2].output, "");
+        EXPECT_EQ(fake::file_bytes("C:\\KVRA\\RUN.JSONL"), c.journal);
+        TearDown();
+    }
+}
+
+TEST_F(journal_check_test, AJournalThatCannotBeReadRecordsNoEnd) {
+    EXPECT_EQ(run("C:\\KVRA\\NONE.JSONL"), 5u);
+    EXPECT_EQ(fake::os().streams[1].output,
+              "verdict 5: results suspect: the journal C:\\KVRA\\NONE.JSONL cannot be read (error 2), so the run's end "
+              "is not recorded\r\n");
+    EXPECT_FALSE(fake::has_file("C:\\KVRA\\NONE.JSONL"));
+
+    SetUp();
+    fake::add_file("C:\\KVRA\\RUN.JSONL", start() + control(1) + good_set(1) + good_final() + stop());
+    fake::inject({"read_file", 2, 23});
+    EXPECT_EQ(run("C:\\KVRA\\RUN.JSONL"), 5u);
+    EXPECT_EQ(fake::os().streams[1].output,
+              "verdict 5: results suspect: the journal C:\\KVRA\\RUN.JSONL cannot be read (error 23), so the run's end "
+              "is not recorded\r\n");
+}
+
+}  // namespace
+}  // namespace sc::check
