@@ -2,7 +2,7 @@
 rem run-setcontrol.cmd: runs setcontrol.exe with no one at the console, for Task Scheduler or
 rem another scheduler, and ends with a status that tells the outcomes apart.
 rem
-rem   run-setcontrol.cmd [/moveflag] [/stage]
+rem   run-setcontrol.cmd [/moveflag] [/stage] [/nostrict]
 rem
 rem   /moveflag  a C:\KVRA\FLAG1.TXT left from an earlier run is renamed FLAG1-<date-time>.TXT
 rem              first; without it the run is refused while that file is there.
@@ -10,33 +10,43 @@ rem   /stage     for a job started in a folder of its own (HTCondor's scratch fo
 rem              what earlier jobs left in C:\KVRA (FSM1.TXT ... FSM10.TXT, D1.TXT ... D10.TXT,
 rem              FSM.TXT, disc-line.dat, DaridOut*.txt), copies CONTROL.TXT and the set inputs
 rem              found in the current folder into C:\KVRA, and afterwards copies DaridOut1.txt ...
-rem              DaridOut10.txt and the log into the folder "results" there and moves FLAG1.TXT
-rem              into it.
+rem              DaridOut10.txt, the log and the journal into the folder "results" there and
+rem              moves FLAG1.TXT into it.
+rem   /nostrict  runs the controller without strict mode (SETCONTROL_STRICT is then not set): it
+rem              goes on after a failed step, as it does when started by hand.
 rem
 rem One run at a time: for the whole run the wrapper holds C:\KVRA\setcontrol.lock open for
 rem writing (its standard output is redirected there), and a second wrapper, which cannot open
-rem it, is refused. The controller runs with standard input from NUL, so each pause goes on at
-rem once instead of waiting for a reply no one can type. Its standard output and error go to
-rem C:\KVRA\logs\setcontrol-<date-time>.log, followed by one line of this file's verdict. A
-rem refusal goes to that log too, and to standard error.
+rem it, is refused. Before the controller, the wrapper runs C:\KVRA\setcontrol-check.exe, deployed
+rem beside it; what it finds goes into the log. The controller then runs with standard input from
+rem NUL, so each pause goes on at once instead of waiting for a reply no one can type, with
+rem SETCONTROL_STRICT=1 and its journal in C:\KVRA\logs\setcontrol-<date-time>.jsonl. Its standard
+rem output and error go to C:\KVRA\logs\setcontrol-<date-time>.log, followed by what
+rem "setcontrol-check.exe --journal" says of the journal (a line per set and its verdict) and one
+rem line of this file's verdict. A refusal goes to that log too, and to standard error.
 rem
-rem Exit status:
-rem   0  good run: status 0 and no ABNORMAL END in the log
-rem   1  run-time error: status 1; the report is in the log
-rem   2  status 0, but ABNORMAL END is in the log: a calculation could not be started, or ended
-rem      with 65535 or 4294967295
-rem   3  crash, Ctrl+C or any other status: keep the log and tell the developers
+rem Exit status: the journal's verdict (0, 1, 2, 3 or 5), or 4 when the controller was not started.
+rem   0  good run: every copy and calculation ended 0 and each calculation wrote its output
+rem   1  run-time error: the report is in the log
+rem   2  a calculation could not be started
+rem   3  crash, Ctrl+C or any other end: keep the log and the journal and tell the developers
 rem   4  not started: another run holds C:\KVRA, FLAG1.TXT is there (or could not be moved),
-rem      C:\KVRA\setcontrol.exe is not there, a job's inputs could not be staged, the log could
-rem      not be made, or an option is unknown
+rem      setcontrol.exe or setcontrol-check.exe is not there, the check found problems or could
+rem      not check, a job's inputs could not be staged, the log could not be made, or an option
+rem      is unknown
+rem   5  results suspect: a strict stop, or (with /nostrict) a failed copy, a calculation that
+rem      did not end with 0 (65535 included) or did not write its output, or a journal without
+rem      its end
 setlocal EnableExtensions
 set "KVRA=C:\KVRA"
 set "CONTROLLER=%KVRA%\setcontrol.exe"
+set "CHECK=%KVRA%\setcontrol-check.exe"
 set "LOGS=%KVRA%\logs"
 set "LOCK=%KVRA%\setcontrol.lock"
 set "JOBDIR=%CD%"
 set "MOVEFLAG="
 set "STAGE="
+set "STRICT=1"
 set "UNKNOWN="
 set "RESULT=4"
 set "MOVED="
@@ -54,6 +64,11 @@ if /i "%~1"=="/stage" (
   shift
   goto options
 )
+if /i "%~1"=="/nostrict" (
+  set "STRICT="
+  shift
+  goto options
+)
 set "UNKNOWN=%1"
 :options_done
 rem The results folder is made first, so that a job that is refused still returns one.
@@ -64,8 +79,8 @@ if not exist "%KVRA%\" (
   exit /b 4
 )
 
-rem One stamp names the log and a moved marker. Its form follows the regional settings; the
-rem characters a file name cannot hold are replaced.
+rem One stamp names the log, the journal and a moved marker. Its form follows the regional
+rem settings; the characters a file name cannot hold are replaced.
 set "STAMP=%DATE%-%TIME%"
 set "STAMP=%STAMP:/=-%"
 set "STAMP=%STAMP:\=-%"
@@ -74,11 +89,11 @@ set "STAMP=%STAMP:.=-%"
 set "STAMP=%STAMP:,=-%"
 set "STAMP=%STAMP: =_%"
 rem A clock that shows no seconds (Wine's) gives one stamp to runs of the same minute: a number
-rem is added until neither the log nor a moved marker of that name exists.
+rem is added until no log, journal or moved marker of that name exists.
 set "BASE=%STAMP%"
 set "N=0"
 :unique_stamp
-if not exist "%LOGS%\setcontrol-%STAMP%.log" if not exist "%KVRA%\FLAG1-%STAMP%.TXT" goto stamp_done
+if not exist "%LOGS%\setcontrol-%STAMP%.log" if not exist "%LOGS%\setcontrol-%STAMP%.jsonl" if not exist "%KVRA%\FLAG1-%STAMP%.TXT" goto stamp_done
 set /a N+=1
 set "STAMP=%BASE%-%N%"
 goto unique_stamp
@@ -88,14 +103,18 @@ rem The log is made before anything else is looked at, so that every refusal is 
 rem is only ever appended to: two wrappers started at once may pick the same name.
 if not exist "%LOGS%\" mkdir "%LOGS%" >nul 2>&1
 set "LOG=%LOGS%\setcontrol-%STAMP%.log"
-type nul >>"%LOG%" 2>nul
+set "JOURNAL=%LOGS%\setcontrol-%STAMP%.jsonl"
+rem What the check prints, before it goes into the log (and to standard error on a refusal).
+set "CHECKED=%LOGS%\setcontrol-%STAMP%.check"
+rem Called, so that cmd.exe's own message on a failed redirection goes to NUL too.
+call :make_log 2>nul
 if not exist "%LOG%" (
   >&2 echo run-setcontrol: the log %LOG% could not be made; nothing was started
   exit /b 4
 )
 
 if not defined UNKNOWN goto options_known
-set "SAY=unknown option %UNKNOWN%; the options are /moveflag and /stage"
+set "SAY=unknown option %UNKNOWN%; the options are /moveflag, /stage and /nostrict"
 call :refuse
 goto finish
 :options_known
@@ -167,28 +186,63 @@ if not exist "%CONTROLLER%" (
   set "SAY=%CONTROLLER% is not there; nothing was started"
   goto refuse
 )
-
+if not exist "%CHECK%" (
+  set "SAY=%CHECK% is not there (deploy it beside setcontrol.exe); setcontrol.exe was not started"
+  goto refuse
+)
 cd /d "%KVRA%"
+"%CHECK%" >"%CHECKED%" 2>&1
+set "CHECK_STATUS=%ERRORLEVEL%"
+type "%CHECKED%" >>"%LOG%"
+if "%CHECK_STATUS%"=="0" goto checked
+>&2 type "%CHECKED%"
+del "%CHECKED%" >nul 2>&1
+set "SAY=setcontrol-check.exe ended with status %CHECK_STATUS%; setcontrol.exe was not started"
+if "%CHECK_STATUS%"=="1" set "SAY=setcontrol-check.exe found problems (status 1); setcontrol.exe was not started"
+if "%CHECK_STATUS%"=="2" set "SAY=setcontrol-check.exe could not check (status 2); setcontrol.exe was not started"
+goto refuse
+:checked
+del "%CHECKED%" >nul 2>&1
+
+set "SETCONTROL_JOURNAL=%JOURNAL%"
+set "SETCONTROL_STRICT="
+if defined STRICT set "SETCONTROL_STRICT=1"
 "%CONTROLLER%" <NUL >>"%LOG%" 2>&1
 set "STATUS=%ERRORLEVEL%"
+set "SETCONTROL_JOURNAL="
+set "SETCONTROL_STRICT="
 
-find "ABNORMAL END" <"%LOG%" >nul
-set "FOUND=%ERRORLEVEL%"
+rem The verdict is the journal's, as setcontrol-check.exe reads it: its last line is
+rem "verdict <n>: <what, naming the sets>", and its status is <n>.
+if not exist "%JOURNAL%" goto no_journal
+"%CHECK%" --journal "%JOURNAL%" >"%CHECKED%" 2>&1
+set "RESULT=%ERRORLEVEL%"
+type "%CHECKED%" >>"%LOG%"
+set "LAST="
+for /f "usebackq delims=" %%l in ("%CHECKED%") do set "LAST=%%l"
+del "%CHECKED%" >nul 2>&1
+set "SAID=%LAST:*: =%"
+for %%r in (0 1 2 3 5) do if "%RESULT%"=="%%r" if "%LAST%"=="verdict %%r: %SAID%" goto verdict
+set "SAID=setcontrol-check.exe could not read the journal %JOURNAL% (status %RESULT%)"
+set "RESULT=3"
+goto verdict
+
+rem No journal at all: the controller could not write it, or ended before it could. Only its
+rem status is left to go by, and a status 0 proves nothing about the sets.
+:no_journal
 rem A crash, Ctrl+C and -1 give negative values here, which "if errorlevel 1" would not see.
 set "RESULT=3"
-set "SAID=crash, Ctrl+C or another status"
-if %STATUS% EQU 1 (
+set "SAID=crash, Ctrl+C or another status; no journal was written"
+if "%STATUS%"=="1" (
   set "RESULT=1"
-  set "SAID=run-time error"
+  set "SAID=run-time error; no journal was written"
 )
-if %STATUS% EQU 0 if %FOUND% EQU 0 (
-  set "RESULT=2"
-  set "SAID=ABNORMAL END: a calculation could not be started, or ended with 65535 or 4294967295"
+if "%STATUS%"=="0" (
+  set "RESULT=5"
+  set "SAID=results suspect: no journal was written"
 )
-if %STATUS% EQU 0 if %FOUND% NEQ 0 (
-  set "RESULT=0"
-  set "SAID=good run"
-)
+
+:verdict
 set "VERDICT=run-setcontrol: setcontrol.exe ended with status %STATUS%; result %RESULT%, %SAID%"
 >>"%LOG%" echo %VERDICT%
 
@@ -199,6 +253,10 @@ for /l %%k in (1,1,10) do (
 )
 rem The marker goes with the results, which leaves the machine ready for the next job.
 if exist "%KVRA%\FLAG1.TXT" move "%KVRA%\FLAG1.TXT" "%JOBDIR%\results\FLAG1.TXT" >nul
+exit /b 0
+
+:make_log
+type nul >>"%LOG%"
 exit /b 0
 
 rem A refusal: the line in SAY goes to the log and to standard error, and the status is 4.
@@ -213,4 +271,5 @@ if defined MOVED echo %MOVED%
 if defined VERDICT echo %VERDICT%
 rem A job gets its log back whatever happened; the outputs and the marker only from its own run.
 if defined STAGE copy /y "%LOG%" "%JOBDIR%\results\setcontrol.log" >nul
+if defined STAGE if exist "%JOURNAL%" copy /y "%JOURNAL%" "%JOBDIR%\results\setcontrol.jsonl" >nul
 exit /b %RESULT%

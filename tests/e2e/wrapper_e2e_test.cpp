@@ -1,12 +1,14 @@
 // The scheduler wrapper examples/run-setcontrol.cmd, run by Wine's cmd.exe on the stand-in tool
 // chain: one case per outcome it tells apart, with the exact bytes of its output, of the log it
-// writes and of the files it leaves. The controller and the wrapper are copied into C:\KVRA, as
-// an operator deploys them.
+// writes and of the files it leaves. The controller, setcontrol-check.exe and the wrapper are
+// copied into C:\KVRA, as an operator deploys them, so each verdict is the real check's reading of
+// the real controller's journal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -34,23 +36,56 @@ const std::string refused_marker =
 const std::string refused_lock =
     "run-setcontrol: another run holds C:\\KVRA\\setcontrol.lock (or it cannot be written); only one run at a time "
     "may use C:\\KVRA\r\n";
+const std::string refused_by_the_check =
+    "run-setcontrol: setcontrol-check.exe found problems (status 1); setcontrol.exe was not started\r\n";
 // What Wine's cmd.exe writes to standard error when a redirection's file is held by another process.
 const std::string cmd_sharing_violation = "Sharing violation.\r\n\r\n";
 const std::string earlier_marker = "earlier run\r\n";
+
+// What setcontrol-check.exe finds in the C:\KVRA that lay_out makes, before the control file.
+const std::string check_programs =
+    "ok: the calculation program C:\\KVRA\\NUVOR.EXE is a 64-bit program\r\n"
+    "ok: the final program C:\\KVRA\\ravolinex.exe is a 64-bit program\r\n"
+    "ok: COMSPEC names the command interpreter C:\\windows\\system32\\cmd.exe\r\n"
+    "ok: C:\\KVRA\\FLAG1.TXT is not there yet\r\n"
+    "ok: no other setcontrol.exe is running\r\n";
+std::string check_control(int sets) {
+    return "ok: C:\\KVRA\\CONTROL.TXT reads set count " + std::to_string(sets) + ", monitor flag 0\r\n";
+}
+// ... and all of it, for a control file of `sets` sets (1 to 10) whose inputs are there.
+std::string check_ready(int sets) {
+    const std::string n = std::to_string(sets);
+    return check_programs + check_control(sets) +
+           (sets == 1 ? "ok: the inputs of set 1 are there and readable (FSM1.TXT, D1.TXT)\r\n"
+                      : "ok: the inputs of sets 1 to " + n + " are there and readable (FSM1.TXT to FSM" + n +
+                            ".TXT, D1.TXT to D" + n + ".TXT)\r\n") +
+           "summary: ready: no problems, no warnings\r\n";
+}
+
+// What "setcontrol-check.exe --journal" says of a set, of the final run and of the whole run.
+std::string set_done(int k) {
+    return "set " + std::to_string(k) +
+           ": input staged; line staged; calculation ended with exit code 0, output written; output saved\r\n";
+}
+const std::string final_done = "the final run: final program ended with exit code 0; marker written\r\n";
+std::string journal_verdict(int result, const std::string& words) {
+    return "verdict " + std::to_string(result) + ": " + words + "\r\n";
+}
 
 struct outcome {
     const char* name = "";
     std::string options;                       // after the wrapper's name
     std::string control = "2 0\r\n";           // CONTROL.TXT
     std::function<void()> arrange = [] {};     // after the tool chain is laid out
-    int expected_exit = 0;
     std::vector<held_file> hold;               // held open by another process during the run
+    std::vector<env_change> env;               // for the wrapper and what it starts
+    int expected_exit = 0;
     std::string expected_log;                  // empty: no log may be made
     std::string expected_err;
     bool marker_moved_aside = false;           // FLAG1-<stamp>.TXT holds the earlier marker
     int saved_sets = 0;
-    bool marker_expected = true;               // a new FLAG1.TXT, " OK"
-    bool earlier_marker_kept = false;          // else: no FLAG1.TXT at all
+    std::optional<std::string> marker = " OK\r\n";  // FLAG1.TXT afterwards; nullopt: none
+    bool journal_expected = true;              // when the controller ran
 };
 
 void PrintTo(const outcome& o, std::ostream* os) { *os << o.name; }
@@ -62,44 +97,145 @@ outcome named(const char* name, std::string control = "2 0\r\n") {
     return o;
 }
 
+// The stand-in calculation program with its file header saying ARM64: setcontrol-check.exe
+// takes it for a 64-bit program, but this x64 machine cannot start it.
+void install_unstartable_calculation() {
+    std::string image = read_file(host_path(tool("nuvor_standin")));
+    const std::size_t pe = static_cast<unsigned char>(image.at(0x3C)) | static_cast<unsigned char>(image.at(0x3D)) << 8;
+    ASSERT_EQ(image.substr(pe, 6), std::string("PE\0\0\x64\x86", 6));
+    image[pe + 4] = '\x64';
+    image[pe + 5] = '\xAA';
+    write_kvra("NUVOR.EXE", image);
+}
+
 std::vector<outcome> outcomes() {
     std::vector<outcome> all;
+    const std::string fsm1_command = "\"copy c:\\KVRA\\FSM1.TXT  c:\\KVRA\\FSM.TXT\"";
+    const std::string copy_fsm1 = "stage-input copy " + fsm1_command;
+    const std::string good_words = "good run: set 1, set 2, the final run";
     {
         outcome o = named("good_run");
-        o.expected_log = nuvor_out(1, true) + nuvor_out(2, false) + ravolinex_out(2) + stop_line +
-                         verdict("0", 0, "good run");
+        o.expected_log = check_ready(2) + nuvor_out(1, true) + nuvor_out(2, false) + ravolinex_out(2) + stop_line +
+                         set_done(1) + set_done(2) + final_done + journal_verdict(0, good_words) +
+                         verdict("0", 0, good_words);
         o.saved_sets = 2;
         all.push_back(o);
     }
     {
-        outcome o = named("run_time_error", "2.5 0\r\n");
-        o.expected_exit = 1;
-        o.expected_log = "\r\nrun-time error F6101: READ(C:\\KVRA\\CONTROL.TXT)\r\n- invalid character in a number\r\n" +
-                         verdict("1", 1, "run-time error");
-        o.marker_expected = false;
+        // A ran and ended with 65535, whose low 16 bits the controller reads as -1: ABNORMAL END,
+        // although the set was calculated. Strict mode stops the run there.
+        outcome o = named("calculation_ended_with_65535");
+        o.env = {{"NUVOR_EXIT", "65535"}};
+        o.expected_exit = 5;
+        o.expected_log = check_ready(2) + nuvor_out(1, true) + abnormal +
+                         "\r\nstrict stop in set 1: program C:\\KVRA\\NUVOR.EXE ended with exit code 65535\r\n" + crlf +
+                         "set 1: input staged; line staged; calculation ended with exit code 65535, output written; the "
+                         "run stopped here (strict stop at the calculation step)\r\n"
+                         "set 2: not reached\r\n"
+                         "the final run: marker not written (strict stop)\r\n" +
+                         journal_verdict(5, "results suspect: set 1; strict stop in set 1 at the calculation step") +
+                         verdict("3", 5, "results suspect: set 1; strict stop in set 1 at the calculation step");
+        o.marker = std::nullopt;
         all.push_back(o);
     }
     {
-        // NUL as standard input: the pause after ABNORMAL END goes on at once; the saving copy
-        // finds no output to save.
-        outcome o = named("abnormal_set", "1 0\r\n");
+        // The same with 4294967295 and without strict mode: the run goes on after the pause (NUL
+        // as standard input) and ends with 0, and the journal still tells.
+        outcome o = named("calculation_ended_with_4294967295_not_strict", "1 0\r\n");
+        o.options = " /nostrict";
+        o.env = {{"NUVOR_EXIT", "4294967295"}};
+        o.expected_exit = 5;
+        o.expected_log = check_ready(1) + nuvor_out(1, true) + abnormal + crlf + prompt + ravolinex_out(1) + crlf +
+                         stop_line + crlf +
+                         "set 1: input staged; line staged; calculation ended with exit code 4294967295, output "
+                         "written; output saved\r\n" +
+                         final_done + journal_verdict(5, "results suspect: set 1") +
+                         verdict("0", 5, "results suspect: set 1");
+        o.saved_sets = 1;
+        all.push_back(o);
+    }
+    {
+        outcome o = named("calculation_not_started");
+        o.arrange = install_unstartable_calculation;
         o.expected_exit = 2;
-        o.arrange = [] { std::filesystem::remove(kvra() / "NUVOR.EXE"); };
-        o.expected_log = abnormal + crlf + prompt + copy_not_found + ravolinex_out(0) + crlf + stop_line + crlf +
-                         verdict("0", 2, "ABNORMAL END: a calculation could not be started, or ended with 65535 or "
-                                         "4294967295");
+        o.expected_log =
+            check_ready(2) + abnormal +
+            "\r\nstrict stop in set 1: program C:\\KVRA\\NUVOR.EXE could not be started (error 193)\r\n" + crlf +
+            "set 1: input staged; line staged; calculation could not be started (C:\\KVRA\\NUVOR.EXE); the run "
+            "stopped here (strict stop at the calculation step)\r\n"
+            "set 2: not reached\r\n"
+            "the final run: marker not written (strict stop)\r\n" +
+            journal_verdict(2, "a calculation could not be started: set 1") +
+            verdict("3", 2, "a calculation could not be started: set 1");
+        o.marker = std::nullopt;
         all.push_back(o);
     }
     {
-        // A program in the controller's place that ends as an access violation does.
+        // FSM.TXT is held by another program, so the copy onto it fails: strict mode stops at once.
+        outcome o = named("copy_failed", "1 0\r\n");
+        o.arrange = [] { write_kvra("FSM.TXT", fsm(1)); };
+        o.hold = {{"C:\\KVRA\\FSM.TXT", share::read}};
+        o.expected_exit = 5;
+        o.expected_log =
+            check_ready(1) + cmd_sharing_violation + crlf + "strict stop in set 1: stage-input command " + fsm1_command +
+                " ended with exit code 1\r\n" +
+            "set 1: " + copy_fsm1 + " ended with exit code 1; the run stopped here (strict stop at the stage-input "
+            "step)\r\n"
+            "the final run: marker not written (strict stop)\r\n" +
+            journal_verdict(5, "results suspect: set 1; strict stop in set 1 at the stage-input step") +
+            verdict("3", 5, "results suspect: set 1; strict stop in set 1 at the stage-input step");
+        o.marker = std::nullopt;
+        all.push_back(o);
+    }
+    {
+        // Without strict mode the run goes on, and as the held FSM.TXT holds what the copy would
+        // have put there, the output looks right: only the journal tells.
+        outcome o = named("copy_failed_not_strict", "1 0\r\n");
+        o.options = " /nostrict";
+        o.arrange = [] { write_kvra("FSM.TXT", fsm(1)); };
+        o.hold = {{"C:\\KVRA\\FSM.TXT", share::read}};
+        o.expected_exit = 5;
+        o.expected_log = check_ready(1) + cmd_sharing_violation + nuvor_out(1, true) + ravolinex_out(1) + stop_line +
+                         "set 1: " + copy_fsm1 +
+                         " ended with exit code 1; line staged; calculation ended with exit code 0, output written; "
+                         "output saved\r\n" +
+                         final_done + journal_verdict(5, "results suspect: set 1") +
+                         verdict("0", 5, "results suspect: set 1");
+        o.saved_sets = 1;
+        all.push_back(o);
+    }
+    {
+        // The final program leaves a FLAG1.TXT of its own, so the controller cannot create the
+        // marker: F6415 after every set has run.
+        outcome o = named("run_time_error");
+        o.arrange = [] {
+            install_tool("run_alongside", "C:\\KVRA\\ravolinex.exe");
+            write_file(tools_dir() / "ALONGSIDE.CMD", "cmd.exe /c echo not the marker>C:\\KVRA\\FLAG1.TXT");
+        };
+        o.expected_exit = 1;
+        o.expected_log = check_ready(2) + nuvor_out(1, true) + nuvor_out(2, false) + crlf +
+                         "run-time error F6415: OPEN(C:\\KVRA\\FLAG1.TXT)\r\n- file already exists\r\n" + set_done(1) +
+                         set_done(2) +
+                         "the final run: final program ended with exit code 0; marker not written (run-time error)\r\n" +
+                         journal_verdict(1, "run-time error F6415 in the final run") +
+                         verdict("1", 1, "run-time error F6415 in the final run");
+        o.marker = "not the marker\r\n";
+        o.saved_sets = 2;
+        all.push_back(o);
+    }
+    {
+        // A program in the controller's place that ends as an access violation does; it writes
+        // no journal.
         outcome o = named("crash");
         o.expected_exit = 3;
         o.arrange = [] {
             install_tool("report_child", "C:\\KVRA\\setcontrol.exe");
             set_report_exit_codes({0xC0000005u});
         };
-        o.expected_log = verdict("-1073741819", 3, "crash, Ctrl+C or another status");
-        o.marker_expected = false;
+        o.expected_log =
+            check_ready(2) + verdict("-1073741819", 3, "crash, Ctrl+C or another status; no journal was written");
+        o.marker = std::nullopt;
+        o.journal_expected = false;
         all.push_back(o);
     }
     {
@@ -108,8 +244,7 @@ std::vector<outcome> outcomes() {
         o.expected_err = refused_marker;
         o.expected_log = refused_marker;
         o.arrange = [] { write_kvra("FLAG1.TXT", earlier_marker); };
-        o.marker_expected = false;
-        o.earlier_marker_kept = true;
+        o.marker = earlier_marker;  // left as it was
         all.push_back(o);
     }
     {
@@ -117,11 +252,11 @@ std::vector<outcome> outcomes() {
         outcome o = named("refused_for_an_unknown_option");
         o.options = " /movefalg";
         o.expected_exit = 4;
-        o.expected_err = "run-setcontrol: unknown option /movefalg; the options are /moveflag and /stage\r\n";
+        o.expected_err =
+            "run-setcontrol: unknown option /movefalg; the options are /moveflag, /stage and /nostrict\r\n";
         o.expected_log = o.expected_err;
         o.arrange = [] { write_kvra("FLAG1.TXT", earlier_marker); };
-        o.marker_expected = false;
-        o.earlier_marker_kept = true;
+        o.marker = earlier_marker;  // left as it was
         all.push_back(o);
     }
     {
@@ -131,7 +266,33 @@ std::vector<outcome> outcomes() {
         o.arrange = [] { std::filesystem::remove(kvra() / "setcontrol.exe"); };
         o.expected_err = "run-setcontrol: C:\\KVRA\\setcontrol.exe is not there; nothing was started\r\n";
         o.expected_log = o.expected_err;
-        o.marker_expected = false;
+        o.marker = std::nullopt;
+        all.push_back(o);
+    }
+    {
+        outcome o = named("refused_when_the_check_is_missing");
+        o.expected_exit = 4;
+        o.arrange = [] { std::filesystem::remove(kvra() / "setcontrol-check.exe"); };
+        o.expected_err =
+            "run-setcontrol: C:\\KVRA\\setcontrol-check.exe is not there (deploy it beside setcontrol.exe); "
+            "setcontrol.exe was not started\r\n";
+        o.expected_log = o.expected_err;
+        o.marker = std::nullopt;
+        all.push_back(o);
+    }
+    {
+        // The check's findings go to the log and to standard error, its problem first.
+        outcome o = named("refused_when_the_check_finds_a_problem");
+        o.expected_exit = 4;
+        o.arrange = [] { std::filesystem::remove(kvra() / "NUVOR.EXE"); };
+        o.expected_err = "problem: the calculation program C:\\KVRA\\NUVOR.EXE is missing\r\n" +
+                         check_programs.substr(check_programs.find('\n') + 1) + check_control(2) +
+                         "ok: the inputs of sets 1 to 2 are there and readable (FSM1.TXT to FSM2.TXT, D1.TXT to "
+                         "D2.TXT)\r\n"
+                         "summary: not ready: 1 problem, no warnings\r\n" +
+                         refused_by_the_check;
+        o.expected_log = o.expected_err;
+        o.marker = std::nullopt;
         all.push_back(o);
     }
     {
@@ -142,7 +303,7 @@ std::vector<outcome> outcomes() {
         o.hold = {{"C:\\KVRA\\setcontrol.lock", share::read}};
         o.expected_err = cmd_sharing_violation + refused_lock;
         o.expected_log = refused_lock;
-        o.marker_expected = false;
+        o.marker = std::nullopt;
         all.push_back(o);
     }
     {
@@ -150,7 +311,9 @@ std::vector<outcome> outcomes() {
         o.options = " /moveflag";
         o.arrange = [] { write_kvra("FLAG1.TXT", earlier_marker); };
         o.expected_log = "run-setcontrol: the earlier marker is now C:\\KVRA\\FLAG1-<stamp>.TXT\r\n" +
-                         nuvor_out(1, true) + ravolinex_out(1) + stop_line + verdict("0", 0, "good run");
+                         check_ready(1) + nuvor_out(1, true) + ravolinex_out(1) + stop_line + set_done(1) +
+                         final_done + journal_verdict(0, "good run: set 1, the final run") +
+                         verdict("0", 0, "good run: set 1, the final run");
         o.marker_moved_aside = true;
         o.saved_sets = 1;
         all.push_back(o);
@@ -163,6 +326,7 @@ void lay_out(const std::string& control) {
     std::filesystem::remove_all(job_folder_linux());
     write_kvra("run-setcontrol.cmd", read_file(SC_EXAMPLES_DIR "/run-setcontrol.cmd"));
     write_kvra("setcontrol.exe", read_file(host_path(setcontrol())));
+    write_kvra("setcontrol-check.exe", read_file(host_path(setcontrol()).parent_path() / "setcontrol-check.exe"));
     install_tool("nuvor_standin", "C:\\KVRA\\NUVOR.EXE");
     install_tool("ravolinex_standin", "C:\\KVRA\\ravolinex.exe");
     if (control.empty()) return;  // a job brings them
@@ -170,9 +334,11 @@ void lay_out(const std::string& control) {
     write_set_inputs(kvra(), 10);
 }
 
-result run_wrapper(const std::string& options, const std::string& folder, const std::vector<held_file>& hold = {}) {
+result run_wrapper(const std::string& options, const std::string& folder, const std::vector<held_file>& hold = {},
+                   const std::vector<env_change>& env = {}) {
     run_request s;
     s.hold = hold;
+    s.env = env;
     s.program = "C:\\windows\\system32\\cmd.exe";
     s.command_line = "cmd.exe /c C:\\KVRA\\run-setcontrol.cmd" + options;
     s.current_directory = folder;
@@ -189,10 +355,19 @@ std::vector<std::string> names_in(const std::filesystem::path& folder) {
     return names;
 }
 
+// The names in C:\KVRA\logs that end with `ending`.
+std::vector<std::string> logs_ending_with(const std::string& ending) {
+    std::vector<std::string> names;
+    for (const std::string& name : names_in(kvra() / "logs"))
+        if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+            names.push_back(name);
+    return names;
+}
+
 // The stamp in the one log's name, setcontrol-<stamp>.log; a stamp holds only characters any
 // file name can.
 std::string stamp_of_the_one_log() {
-    std::vector<std::string> logs = names_in(kvra() / "logs");
+    std::vector<std::string> logs = logs_ending_with(".log");
     if (logs.size() != 1) {
         ADD_FAILURE() << "expected one log, found " << logs.size();
         return {};
@@ -203,6 +378,14 @@ std::string stamp_of_the_one_log() {
         return {};
     }
     return m[1];
+}
+
+// A journal with what changes from run to run (times, durations, the process id) replaced by
+// T, M and P.
+std::string steady(const std::string& journal) {
+    std::string text = std::regex_replace(journal, std::regex("\"time\":\"[0-9T:.Z-]+\""), "\"time\":T");
+    text = std::regex_replace(text, std::regex("\"ms\":[0-9]+"), "\"ms\":M");
+    return std::regex_replace(text, std::regex("\"pid\":[0-9]+"), "\"pid\":P");
 }
 
 void expect_saved_sets(const std::filesystem::path& folder, int sets) {
@@ -222,7 +405,7 @@ TEST_P(Wrapper, EndsWithItsStatusAndLeavesTheExactLogAndFiles) {
     const outcome& o = GetParam();
     lay_out(o.control);
     o.arrange();
-    result r = run_wrapper(o.options, "C:\\KVRA", o.hold);
+    result r = run_wrapper(o.options, "C:\\KVRA", o.hold, o.env);
 
     EXPECT_EQ(r.exit_code, static_cast<std::uint32_t>(o.expected_exit));
     EXPECT_EQ(r.err, o.expected_err);
@@ -239,15 +422,17 @@ TEST_P(Wrapper, EndsWithItsStatusAndLeavesTheExactLogAndFiles) {
             log.replace(log.find("FLAG1-<stamp>.TXT"), std::string("FLAG1-<stamp>.TXT").size(), moved);
         }
         EXPECT_EQ(read_kvra("logs\\setcontrol-" + stamp + ".log"), log);
+        // The log and, when the controller ran, its journal of the same name; nothing else.
+        std::vector<std::string> kept = {"setcontrol-" + stamp + ".log"};
+        if (o.journal_expected && o.expected_exit != 4) kept.insert(kept.begin(), "setcontrol-" + stamp + ".jsonl");
+        EXPECT_EQ(names_in(kvra() / "logs"), kept);
         // The verdict, the log's last line, is also the wrapper's own output; a refusal is on
         // standard error only.
         if (o.expected_exit != 4) stdout_expected += log.substr(log.rfind("run-setcontrol: "));
     }
     EXPECT_EQ(r.out, stdout_expected);
-    if (o.marker_expected) {
-        EXPECT_EQ(read_kvra("FLAG1.TXT"), " OK\r\n");
-    } else if (o.earlier_marker_kept) {
-        EXPECT_EQ(read_kvra("FLAG1.TXT"), earlier_marker);  // left as it was
+    if (o.marker) {
+        EXPECT_EQ(read_kvra("FLAG1.TXT"), *o.marker);
     } else {
         EXPECT_FALSE(file_exists(kvra() / "FLAG1.TXT"));
     }
@@ -257,46 +442,75 @@ TEST_P(Wrapper, EndsWithItsStatusAndLeavesTheExactLogAndFiles) {
 INSTANTIATE_TEST_SUITE_P(Outcomes, Wrapper, ::testing::ValuesIn(outcomes()),
                          [](const ::testing::TestParamInfo<outcome>& p) { return std::string(p.param.name); });
 
-// The stand-in's record of its start: what the wrapper gave the controller.
-TEST(Wrapper, GivesTheControllerNulAsInputAndTheLogAsOutputAndErrorInCKvra) {
-    lay_out("1 0\r\n");
-    install_tool("report_child", "C:\\KVRA\\setcontrol.exe");
-    std::filesystem::create_directories(job_folder_linux());
-    run_wrapper("", job_folder);
-    std::vector<child_report> starts = read_reports();
-    ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0].std_types[0], file_type_char);
-    EXPECT_EQ(starts[0].std_types[1], file_type_disk);
-    EXPECT_EQ(starts[0].std_types[2], file_type_disk);
-    EXPECT_EQ(starts[0].current_directory, "C:\\KVRA");
+// The stand-in's record of its start: what the wrapper gave the controller, whatever the
+// scheduler's environment held. It writes no journal, so its status 0 proves nothing.
+TEST(Wrapper, GivesTheControllerNulAsInputTheLogAsOutputAndErrorAndItsJournalAndStrictMode) {
+    struct start {
+        std::string options;
+        std::optional<std::string> strict;  // SETCONTROL_STRICT as the controller sees it
+    };
+    for (const start& c : {start{"", "1"}, start{" /nostrict", std::nullopt}}) {
+        SCOPED_TRACE("options:" + c.options);
+        lay_out("1 0\r\n");
+        install_tool("report_child", "C:\\KVRA\\setcontrol.exe");
+        std::filesystem::create_directories(job_folder_linux());
+        result r = run_wrapper(c.options, job_folder, {},
+                               {{"SETCONTROL_STRICT", "0"},
+                                {"SETCONTROL_JOURNAL", "C:\\elsewhere.jsonl"},
+                                {"SC_REPORT_ENV", "SETCONTROL_JOURNAL;SETCONTROL_STRICT"}});
+        const std::string stamp = stamp_of_the_one_log();
+        const std::string said = verdict("0", 5, "results suspect: no journal was written");
+        EXPECT_EQ(r.exit_code, 5u);
+        EXPECT_EQ(r.out, said);
+        EXPECT_EQ(read_kvra("logs\\setcontrol-" + stamp + ".log"), check_ready(1) + said);
+        std::vector<child_report> starts = read_reports();
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_EQ(starts[0].std_types[0], file_type_char);
+        EXPECT_EQ(starts[0].std_types[1], file_type_disk);
+        EXPECT_EQ(starts[0].std_types[2], file_type_disk);
+        EXPECT_EQ(starts[0].current_directory, "C:\\KVRA");
+        ASSERT_EQ(starts[0].env.size(), 2u);
+        EXPECT_EQ(starts[0].env[0].name, "SETCONTROL_JOURNAL");
+        EXPECT_EQ(starts[0].env[0].value, "C:\\KVRA\\logs\\setcontrol-" + stamp + ".jsonl");
+        EXPECT_EQ(starts[0].env[1].name, "SETCONTROL_STRICT");
+        EXPECT_EQ(starts[0].env[1].value, c.strict);
+    }
 }
 
-// A second run, its marker moved aside, keeps the first run's log: each run has a log of its own,
-// whatever the clock shows.
+// A second run, its marker moved aside, keeps the first run's log and journal: each run has its
+// own, whatever the clock shows.
 TEST(Wrapper, ASecondRunKeepsTheFirstRunsLog) {
     lay_out("1 0\r\n");
-    const std::string first_log = nuvor_out(1, true) + ravolinex_out(1) + stop_line + verdict("0", 0, "good run");
+    const std::string first_log = check_ready(1) + nuvor_out(1, true) + ravolinex_out(1) + stop_line + set_done(1) +
+                                  final_done + journal_verdict(0, "good run: set 1, the final run") +
+                                  verdict("0", 0, "good run: set 1, the final run");
     ASSERT_EQ(run_wrapper("", "C:\\KVRA").exit_code, 0u);
-    const std::string first = names_in(kvra() / "logs").at(0);
+    const std::string first = logs_ending_with(".log").at(0);
+    const std::string first_journal = read_kvra("logs\\" + logs_ending_with(".jsonl").at(0));
     write_kvra("CONTROL.TXT", "2 0\r\n");
     ASSERT_EQ(run_wrapper(" /moveflag", "C:\\KVRA").exit_code, 0u);
 
-    std::vector<std::string> logs = names_in(kvra() / "logs");
+    std::vector<std::string> logs = logs_ending_with(".log");
     ASSERT_EQ(logs.size(), 2u);
     const std::string second = logs[0] == first ? logs[1] : logs[0];
     // The first run's marker carries the second run's stamp.
     std::string stamp = second.substr(std::string("setcontrol-").size());
     stamp.resize(stamp.size() - std::string(".log").size());
+    const std::string good_words = "good run: set 1, set 2, the final run";
     EXPECT_EQ(read_kvra("logs\\" + first), first_log);
     EXPECT_EQ(read_kvra("logs\\" + second),
-              "run-setcontrol: the earlier marker is now C:\\KVRA\\FLAG1-" + stamp + ".TXT\r\n" + nuvor_out(1, true) +
-                  nuvor_out(2, false) + ravolinex_out(2) + stop_line + verdict("0", 0, "good run"));
+              "run-setcontrol: the earlier marker is now C:\\KVRA\\FLAG1-" + stamp + ".TXT\r\n" + check_ready(2) +
+                  nuvor_out(1, true) + nuvor_out(2, false) + ravolinex_out(2) + stop_line + set_done(1) + set_done(2) +
+                  final_done + journal_verdict(0, good_words) + verdict("0", 0, good_words));
+    std::vector<std::string> journals = logs_ending_with(".jsonl");
+    ASSERT_EQ(journals.size(), 2u);
+    EXPECT_EQ(read_kvra("logs\\" + first.substr(0, first.size() - 4) + ".jsonl"), first_journal);
     EXPECT_EQ(read_kvra("FLAG1-" + stamp + ".TXT"), " OK\r\n");
     EXPECT_EQ(read_kvra("FLAG1.TXT"), " OK\r\n");
 }
 
-// A job in a scratch folder of its own: the inputs go into C:\KVRA, the outputs, the log and
-// the marker come back into results, and C:\KVRA is left ready for the next job.
+// A job in a scratch folder of its own: the inputs go into C:\KVRA, the outputs, the log, the
+// journal and the marker come back into results, and C:\KVRA is left ready for the next job.
 TEST(Wrapper, StagesAJobsInputsAndReturnsItsResults) {
     lay_out("");
     write_kvra("DaridOut7.txt", "from an earlier job\r\n");
@@ -304,18 +518,47 @@ TEST(Wrapper, StagesAJobsInputsAndReturnsItsResults) {
     write_set_inputs(job_folder_linux(), 2);
     result r = run_wrapper(" /stage", job_folder);
 
-    const std::string log = nuvor_out(1, true) + nuvor_out(2, false) + ravolinex_out(2) + stop_line +
-                            verdict("0", 0, "good run");
+    const std::string good_words = "good run: set 1, set 2, the final run";
+    const std::string log = check_ready(2) + nuvor_out(1, true) + nuvor_out(2, false) + ravolinex_out(2) + stop_line +
+                            set_done(1) + set_done(2) + final_done + journal_verdict(0, good_words) +
+                            verdict("0", 0, good_words);
     EXPECT_EQ(r.exit_code, 0u);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, verdict("0", 0, "good run"));
+    EXPECT_EQ(r.out, verdict("0", 0, good_words));
     std::filesystem::path results = job_folder_linux() / "results";
-    EXPECT_EQ(names_in(results),
-              (std::vector<std::string>{"DaridOut1.txt", "DaridOut2.txt", "FLAG1.TXT", "setcontrol.log"}));
+    EXPECT_EQ(names_in(results), (std::vector<std::string>{"DaridOut1.txt", "DaridOut2.txt", "FLAG1.TXT",
+                                                           "setcontrol.jsonl", "setcontrol.log"}));
     expect_saved_sets(results, 2);
     EXPECT_EQ(read_file(results / "FLAG1.TXT"), " OK\r\n");
     EXPECT_EQ(read_file(results / "setcontrol.log"), log);
-    EXPECT_EQ(read_kvra("logs\\setcontrol-" + stamp_of_the_one_log() + ".log"), log);
+    const std::string stamp = stamp_of_the_one_log();
+    EXPECT_EQ(read_kvra("logs\\setcontrol-" + stamp + ".log"), log);
+    const std::string journal = read_file(results / "setcontrol.jsonl");
+    EXPECT_EQ(read_kvra("logs\\setcontrol-" + stamp + ".jsonl"), journal);
+    const std::string interpreter = R"("interpreter":"C:\\windows\\system32\\cmd.exe","started":true,"exit_code":0,"ms":M})";
+    auto set_lines = [&](const std::string& k, const std::string& arguments) {
+        return R"({"time":T,"event":"command","set":)" + k + R"(,"role":"stage-input","command":"copy c:\\KVRA\\FSM)" +
+               k + R"(.TXT  c:\\KVRA\\FSM.TXT",)" + interpreter + "\n" +
+               R"({"time":T,"event":"command","set":)" + k + R"(,"role":"stage-line","command":"copy c:\\KVRA\\D)" + k +
+               R"(.TXT  c:\\KVRA\\disc-line.dat",)" + interpreter + "\n" +
+               R"({"time":T,"event":"program","set":)" + k + R"(,"path":"C:\\KVRA\\NUVOR.EXE","arguments":")" +
+               arguments + R"(","started":true,"exit_code":0,"status":0,"ms":M,"output":"written"})" + "\n" +
+               R"({"time":T,"event":"command","set":)" + k +
+               R"(,"role":"save","command":"copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut)" + k + R"(.txt",)" +
+               interpreter + "\n";
+    };
+    EXPECT_EQ(steady(journal),
+              R"({"time":T,"event":"start","version":"1.1.0","pid":P,"path":"C:\\KVRA\\setcontrol.exe","strict":true})"
+              "\n"
+              R"({"time":T,"event":"control","set_count":2,"monitor_flag":0})"
+              "\n" +
+                  set_lines("1", "") + set_lines("2", "-s") +
+                  R"({"time":T,"event":"program","set":"final","path":"C:\\KVRA\\ravolinex.exe","arguments":"","started":true,"exit_code":0,"status":0,"ms":M})"
+                  "\n"
+                  R"({"time":T,"event":"marker","written":true})"
+                  "\n"
+                  R"({"time":T,"event":"end","status":0,"how":"stop"})"
+                  "\n");
     EXPECT_EQ(read_kvra("CONTROL.TXT"), "2 0\r\n");
     EXPECT_FALSE(file_exists(kvra() / "FLAG1.TXT"));
     EXPECT_FALSE(file_exists(kvra() / "DaridOut7.txt"));
@@ -329,27 +572,31 @@ TEST(Wrapper, ASecondRunWhileOneIsUnderWayIsRefused) {
     write_file(tools_dir() / "ALONGSIDE.CMD", "cmd.exe /c C:\\KVRA\\run-setcontrol.cmd");
     result first = run_wrapper("", "C:\\KVRA");
 
-    const std::string first_log = nuvor_out(1, true) + nuvor_out(2, false) + stop_line + verdict("0", 0, "good run");
+    const std::string good_words = "good run: set 1, set 2, the final run";
+    const std::string first_log = check_ready(2) + nuvor_out(1, true) + nuvor_out(2, false) + stop_line + set_done(1) +
+                                  set_done(2) + final_done + journal_verdict(0, good_words) +
+                                  verdict("0", 0, good_words);
     EXPECT_EQ(first.exit_code, 0u);
     EXPECT_EQ(first.err, "");
-    EXPECT_EQ(first.out, verdict("0", 0, "good run"));
+    EXPECT_EQ(first.out, verdict("0", 0, good_words));
     EXPECT_EQ(read_file(tools_dir() / "ALONGSIDE.EXIT"), "4\r\n");
     EXPECT_EQ(read_file(tools_dir() / "ALONGSIDE.OUT"), "");
     EXPECT_EQ(read_file(tools_dir() / "ALONGSIDE.ERR"), cmd_sharing_violation + refused_lock);
     // Each run has its log: the first run's, and the second's with its refusal.
     std::vector<std::string> logs;
-    for (const std::string& name : names_in(kvra() / "logs")) logs.push_back(read_kvra("logs\\" + name));
+    for (const std::string& name : logs_ending_with(".log")) logs.push_back(read_kvra("logs\\" + name));
     std::sort(logs.begin(), logs.end());
     std::vector<std::string> expected_logs = {first_log, refused_lock};
     std::sort(expected_logs.begin(), expected_logs.end());
     EXPECT_EQ(logs, expected_logs);
+    EXPECT_EQ(logs_ending_with(".jsonl").size(), 1u);
     EXPECT_EQ(read_kvra("FLAG1.TXT"), " OK\r\n");
     expect_saved_sets(kvra(), 2);
 }
 
 // A job that asks for three sets but brings only two: what an earlier job left in C:\KVRA (set
 // inputs, the fixed-name inputs, saved outputs) is removed before the job's inputs come in, so
-// that set 3 does not run on an earlier job's FSM3.TXT and D3.TXT.
+// the check finds set 3's inputs missing and nothing runs on an earlier job's FSM3.TXT and D3.TXT.
 TEST(Wrapper, StagingRemovesWhatAnEarlierJobLeft) {
     lay_out("");
     const std::string earlier = "from an earlier job\r\n";
@@ -363,23 +610,23 @@ TEST(Wrapper, StagingRemovesWhatAnEarlierJobLeft) {
     write_set_inputs(job_folder_linux(), 2);
     result r = run_wrapper(" /stage", job_folder);
 
-    // Set 3's copies find nothing; its calculation runs on what set 2 staged.
-    const std::string log = nuvor_out(1, true) + nuvor_out(2, false) + copy_not_found + copy_not_found +
-                            nuvor_out(2, false) + ravolinex_out(3) + stop_line + verdict("0", 0, "good run");
-    EXPECT_EQ(r.exit_code, 0u);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, verdict("0", 0, "good run"));
-    EXPECT_EQ(read_file(job_folder_linux() / "results" / "setcontrol.log"), log);
+    const std::string refusal = check_programs + check_control(3) +
+                                "problem: C:\\KVRA\\FSM3.TXT (input of set 3) is missing\r\n"
+                                "problem: C:\\KVRA\\D3.TXT (input of set 3) is missing\r\n"
+                                "summary: not ready: 2 problems, no warnings\r\n" +
+                                refused_by_the_check;
+    EXPECT_EQ(r.exit_code, 4u);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, refusal);
+    std::filesystem::path results = job_folder_linux() / "results";
+    EXPECT_EQ(names_in(results), std::vector<std::string>{"setcontrol.log"});
+    EXPECT_EQ(read_file(results / "setcontrol.log"), refusal);
     std::vector<std::string> left = list_kvra();
     left.erase(std::remove_if(left.begin(), left.end(), [](const std::string& n) { return n.rfind("logs\\", 0) == 0; }),
                left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"CONTROL.TXT", "D1.TXT", "D2.TXT", "DaridOut.txt", "DaridOut1.txt",
-                                              "DaridOut2.txt", "DaridOut3.txt", "FSM.TXT", "FSM1.TXT", "FSM2.TXT",
-                                              "NUVOR.EXE", "SUMMARY.TXT", "disc-line.dat", "ravolinex.exe",
-                                              "run-setcontrol.cmd", "setcontrol.exe", "setcontrol.lock"}));
-    EXPECT_EQ(read_kvra("FSM.TXT"), fsm(2));
-    EXPECT_EQ(read_kvra("disc-line.dat"), disc(2));
-    EXPECT_EQ(read_file(job_folder_linux() / "results" / "DaridOut3.txt"), saved(2));
+    EXPECT_EQ(left, (std::vector<std::string>{"CONTROL.TXT", "D1.TXT", "D2.TXT", "FSM1.TXT", "FSM2.TXT", "NUVOR.EXE",
+                                              "ravolinex.exe", "run-setcontrol.cmd", "setcontrol-check.exe",
+                                              "setcontrol.exe", "setcontrol.lock"}));
 }
 
 // A refused job gets its log back, and nothing of an earlier job's: the outputs and the marker
@@ -400,6 +647,60 @@ TEST(Wrapper, ARefusedJobGetsItsLogBackAndNothingElse) {
     EXPECT_EQ(names_in(results), std::vector<std::string>{"setcontrol.log"});
     EXPECT_EQ(read_file(results / "setcontrol.log"), refused_marker);
     EXPECT_EQ(read_kvra("FLAG1.TXT"), earlier_marker);
+}
+
+// A file an earlier job left that cannot be removed (another program holds it) refuses the job:
+// its set would run on the earlier job's input.
+TEST(Wrapper, StagingRefusesAJobWhenAnEarlierJobsInputCannotBeRemoved) {
+    lay_out("");
+    write_kvra("D3.TXT", "from an earlier job\r\n");
+    write_file(job_folder_linux() / "CONTROL.TXT", "2 0\r\n");
+    write_set_inputs(job_folder_linux(), 2);
+    result r = run_wrapper(" /stage", job_folder, {{"C:\\KVRA\\D3.TXT", share::read}});
+
+    const std::string refusal = "run-setcontrol: C:\\KVRA\\D3.TXT, left by an earlier job, could not be removed\r\n";
+    EXPECT_EQ(r.exit_code, 4u);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, refusal);
+    std::filesystem::path results = job_folder_linux() / "results";
+    EXPECT_EQ(names_in(results), std::vector<std::string>{"setcontrol.log"});
+    EXPECT_EQ(read_file(results / "setcontrol.log"), refusal);
+    EXPECT_EQ(read_kvra("D3.TXT"), "from an earlier job\r\n");
+    EXPECT_FALSE(file_exists(kvra() / "FSM1.TXT"));  // nothing of the job was copied in
+}
+
+// Where no log can be made, or C:\KVRA itself is missing, a refusal can only go to standard error;
+// the wrapper makes neither.
+TEST(Wrapper, RefusesOnStandardErrorAloneWhereNoLogCanBeMade) {
+    lay_out("1 0\r\n");
+    write_kvra("logs", "a file where the folder of logs belongs\r\n");
+    result r = run_wrapper("", "C:\\KVRA");
+    EXPECT_EQ(r.exit_code, 4u);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(std::regex_match(
+        r.err, std::regex("run-setcontrol: the log C:\\\\KVRA\\\\logs\\\\setcontrol-[A-Za-z0-9_-]+\\.log could not be "
+                          "made; nothing was started\r\n")))
+        << r.err;
+    EXPECT_EQ(read_kvra("logs"), "a file where the folder of logs belongs\r\n");
+    EXPECT_FALSE(file_exists(kvra() / "FLAG1.TXT"));
+
+    // A job's wrapper, run from its scratch folder on a machine without C:\KVRA.
+    lay_out("");
+    write_file(job_folder_linux() / "run-setcontrol.cmd", read_file(SC_EXAMPLES_DIR "/run-setcontrol.cmd"));
+    write_file(job_folder_linux() / "CONTROL.TXT", "1 0\r\n");
+    std::filesystem::remove_all(kvra());
+    run_request s;
+    s.program = "C:\\windows\\system32\\cmd.exe";
+    s.command_line = "cmd.exe /c C:\\JOB\\run-setcontrol.cmd /stage";
+    s.current_directory = job_folder;
+    s.stdin_closed();
+    r = run(s);
+    EXPECT_EQ(r.exit_code, 4u);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "run-setcontrol: the folder C:\\KVRA is not there; nothing was started\r\n");
+    EXPECT_FALSE(file_exists(kvra()));
+    EXPECT_EQ(names_in(job_folder_linux() / "results"), std::vector<std::string>{});
+    EXPECT_TRUE(std::filesystem::is_directory(job_folder_linux() / "results"));
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 usage: check_examples.py EXAMPLES_DIR
 
 - run-setcontrol.cmd: every line ends with CR LF (cmd.exe misreads labels and blocks in a file
-  with bare LF line ends), and it runs C:\\KVRA\\setcontrol.exe with standard input from NUL;
+  with bare LF line ends); it runs C:\\KVRA\\setcontrol.exe with standard input from NUL, with a
+  journal (SETCONTROL_JOURNAL) and strict mode (SETCONTROL_STRICT=1), runs
+  C:\\KVRA\\setcontrol-check.exe before it and on its journal, and holds the lock
+  C:\\KVRA\\setcontrol.lock around the run;
 - setcontrol-task.xml: UTF-16 with a byte order mark, as Task Scheduler writes its own exports;
   well-formed XML; a version 1.2 Task that runs C:\\KVRA\\run-setcontrol.cmd in C:\\KVRA, starts
   no second instance while one runs, has a time limit, runs whether the user is logged on or not
@@ -29,6 +32,15 @@ def check_wrapper(data):
         problems.append("run-setcontrol.cmd: a line does not end with CR LF")
     if b'"%CONTROLLER%" <NUL ' not in data or b'set "CONTROLLER=%KVRA%\\setcontrol.exe"' not in data:
         problems.append("run-setcontrol.cmd: does not run C:\\KVRA\\setcontrol.exe with standard input from NUL")
+    if b'set "SETCONTROL_JOURNAL=%JOURNAL%"' not in data or b'set "SETCONTROL_STRICT=1"' not in data:
+        problems.append("run-setcontrol.cmd: does not give the controller a journal and strict mode")
+    # The lines that start the check and the controller, in this order.
+    check_at, controller_at = data.find(b'\n"%CHECK%" >'), data.find(b'\n"%CONTROLLER%" ')
+    if b'set "CHECK=%KVRA%\\setcontrol-check.exe"' not in data or not 0 <= check_at < controller_at \
+            or b'\n"%CHECK%" --journal "%JOURNAL%"' not in data:
+        problems.append("run-setcontrol.cmd: does not run C:\\KVRA\\setcontrol-check.exe before the controller and on its journal")
+    if b'set "LOCK=%KVRA%\\setcontrol.lock"' not in data or b'call :locked >"%LOCK%"' not in data:
+        problems.append("run-setcontrol.cmd: does not hold C:\\KVRA\\setcontrol.lock around the run")
     return problems
 
 

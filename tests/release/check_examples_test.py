@@ -44,6 +44,16 @@ class Damage(unittest.TestCase):
             ("no line end at the end", good[:-2], ["run-setcontrol.cmd: a line does not end with CR LF"]),
             ("input not from NUL", good.replace(b'"%CONTROLLER%" <NUL ', b'"%CONTROLLER%" '),
              ["run-setcontrol.cmd: does not run C:\\KVRA\\setcontrol.exe with standard input from NUL"]),
+            ("no journal", good.replace(b'set "SETCONTROL_JOURNAL=%JOURNAL%"', b'set "JOURNAL_OFF=%JOURNAL%"'),
+             ["run-setcontrol.cmd: does not give the controller a journal and strict mode"]),
+            ("no strict mode", good.replace(b'set "SETCONTROL_STRICT=1"', b'set "SETCONTROL_STRICT=0"'),
+             ["run-setcontrol.cmd: does not give the controller a journal and strict mode"]),
+            ("no check first", good.replace(b'"%CHECK%" >', b'rem "%CHECK%" >'),
+             ["run-setcontrol.cmd: does not run C:\\KVRA\\setcontrol-check.exe before the controller and on its journal"]),
+            ("no verdict from the journal", good.replace(b'"%CHECK%" --journal "%JOURNAL%"', b'find "ABNORMAL END"'),
+             ["run-setcontrol.cmd: does not run C:\\KVRA\\setcontrol-check.exe before the controller and on its journal"]),
+            ("no lock", good.replace(b'call :locked >"%LOCK%"', b'call :locked'),
+             ["run-setcontrol.cmd: does not hold C:\\KVRA\\setcontrol.lock around the run"]),
         ]
         for name, data, expected in rows:
             with self.subTest(name):
