@@ -232,6 +232,8 @@ struct case_outcome {
 // lines where it has them; otherwise whole lines from the start line to an end line with the
 // case's status.
 comparison journal_comparison(const acceptance_case& c, const std::string& journal_path) {
+    // Only the controller keeps a journal; the pre-flight check must not write into one.
+    if (!c.program_file.empty()) return {"journal", "(no file)", file_or_absent(journal_path)};
     std::string problem;
     std::vector<std::string> lines = sc::kit::masked_journal(file_or_absent(journal_path), problem);
     if (!problem.empty()) return {"journal", c.journal.empty() ? "whole lines" : joined(c.journal), problem};
@@ -352,7 +354,14 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
     env.push_back({"SETCONTROL_JOURNAL", with_journal ? std::optional<std::string>(journal_path) : std::nullopt});
     std::string environment = environment_block(env);
 
-    std::string line = c.command_line ? *c.command_line : kit.controller;
+    // The controller under test, or a program of the release beside the kit.
+    const std::string program = c.program_file.empty() ? kit.controller : kit.folder + "\\" + c.program_file;
+    if (!exists(program)) {
+        outcome.skipped = true;
+        outcome.trouble = c.program_file + " is not beside the kit in " + kit.folder;
+        return outcome;
+    }
+    std::string line = c.command_line ? *c.command_line : program;
     std::vector<char> writable(line.begin(), line.end());
     writable.push_back('\0');
     running_job = CreateJobObjectA(nullptr, nullptr);
@@ -362,7 +371,7 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
         SetInformationJobObject(running_job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
     }
     PROCESS_INFORMATION pi{};
-    BOOL started = CreateProcessA(kit.controller.c_str(), writable.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+    BOOL started = CreateProcessA(program.c_str(), writable.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
                                   environment.data(), c.current_directory.c_str(), &si, &pi);
     DWORD start_error = GetLastError();
     const HANDLE given[3] = {si.hStdInput, si.hStdOutput, si.hStdError};
@@ -372,7 +381,7 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
     if (!started) {
         if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
         SetLastError(start_error);
-        return trouble("cannot start " + kit.controller);
+        return trouble("cannot start " + program);
     }
     if (running_job) AssignProcessToJobObject(running_job, pi.hProcess);
     ResumeThread(pi.hThread);

@@ -65,7 +65,10 @@ struct acceptance_case {
     bool calculation_other_width = false;
     arrangement arrange = arrangement::none;
     std::string current_directory = "C:\\";
-    std::optional<std::string> command_line;  // default: "C:\KVRA\setcontrol.exe"
+    std::optional<std::string> command_line;  // default: the program's path
+    // Empty: the controller under test; otherwise a program of the release beside the kit (the
+    // pre-flight check), run in place of it.
+    std::string program_file;
     // What it must give.
     std::string out, err;
     std::uint32_t status = 0;
@@ -563,6 +566,58 @@ inline std::vector<acceptance_case> cases() {
                                              journal_of_set(1)[0], journal_of_set(1)[1],
                                              journal_calculation(1, s.code, s.output)} +
                     journal_strict_end(1, "calculation");
+        all.push_back(c);
+    }
+
+    // The pre-flight check beside the kit, on the same C:\KVRA: it must see what the run would
+    // meet and change nothing there. The stand-ins are of the kit's own width.
+    const std::string width = sizeof(void*) == 8 ? "64-bit" : "32-bit";
+    const std::string machine_ok =
+        "ok: the calculation program C:\\KVRA\\NUVOR.EXE is a " + width + " program\r\n" +
+        "ok: the final program C:\\KVRA\\ravolinex.exe is a " + width + " program\r\n" +
+        "ok: COMSPEC names the command interpreter C:\\KVRA\\SHELL.EXE\r\n" +
+        "ok: C:\\KVRA\\FLAG1.TXT is not there yet\r\nok: no other setcontrol.exe is running\r\n";
+    const std::string control_ok = "ok: C:\\KVRA\\CONTROL.TXT reads set count 3, monitor flag 0\r\n";
+    struct check_case {
+        const char* name;
+        const char* shows;
+        std::string control;
+        arrangement arrange;
+        std::string out;
+        std::uint32_t status;
+    };
+    for (const check_case& k : {
+             check_case{"check_ready", "the pre-flight check of a folder ready for a run: status 0", "3 0\r\n",
+                        arrangement::none,
+                        machine_ok + control_ok +
+                            "ok: the inputs of sets 1 to 3 are there and readable (FSM1.TXT to FSM3.TXT, D1.TXT to "
+                            "D3.TXT)\r\nsummary: ready: no problems, no warnings\r\n",
+                        0},
+             check_case{"check_input_missing", "the pre-flight check finds D2.TXT missing: status 1",
+                        "3 0\r\n", arrangement::remove_d2,
+                        machine_ok + control_ok +
+                            "problem: C:\\KVRA\\D2.TXT (input of set 2) is missing\r\nsummary: not ready: 1 problem, "
+                            "no warnings\r\n",
+                        1},
+             check_case{"check_control_missing", "the pre-flight check of a folder without CONTROL.TXT: status 1, and none made",
+                        "", arrangement::remove_control,
+                        machine_ok +
+                            "problem: C:\\KVRA\\CONTROL.TXT is missing: the controller would create it empty and stop "
+                            "with run-time error F6501 (end of file)\r\nsummary: not ready: 1 problem, no warnings; the set "
+                            "inputs were not checked\r\n",
+                        1},
+         }) {
+        acceptance_case c;
+        c.name = k.name;
+        c.shows = k.shows;
+        c.program_file = "setcontrol-check.exe";
+        c.control = k.control;
+        c.arrange = k.arrange;
+        c.out = k.out;
+        c.status = k.status;
+        c.files = {{"CONTROL.TXT", k.control.empty() ? std::nullopt : std::optional<std::string>(k.control)},
+                   {"D2.TXT", k.arrange == arrangement::remove_d2 ? std::nullopt : std::optional<std::string>(disc(2))},
+                   {"FLAG1.TXT", std::nullopt}};
         all.push_back(c);
     }
     return all;

@@ -61,12 +61,14 @@ std::map<std::string, std::string> snapshot_of_kvra() {
     return files;
 }
 
-// The release's layout in C:\SC-KIT: x64\ with the controller, the kit and its stand-ins of this
-// build, x86\ with the 32-bit stand-ins when 32-bit programs can run here. Returns whether they can.
+// The release's layout in C:\SC-KIT: x64\ with the controller, the check, the kit and its
+// stand-ins of this build, x86\ with the 32-bit ones when 32-bit programs can run here. Returns
+// whether they can.
 bool lay_out_release_folder() {
     fs::path top = host_path("C:\\SC-KIT");
     fs::remove_all(top);
-    const char* const programs[] = {"setcontrol-accept", "nuvor_standin", "ravolinex_standin", "record_shell"};
+    const char* const programs[] = {"setcontrol-accept", "setcontrol-check", "nuvor_standin", "ravolinex_standin",
+                                    "record_shell"};
     fs::create_directories(top / "x64");
     fs::copy_file(host_path(setcontrol()), top / "x64" / "setcontrol.exe");
     for (const char* p : programs) fs::copy_file(host_path(tool(p)), top / "x64" / (std::string(p) + ".exe"));
