@@ -260,6 +260,18 @@ std::vector<outcome> outcomes() {
         all.push_back(o);
     }
     {
+        // Another program holds the earlier marker open, so it cannot be renamed.
+        outcome o = named("refused_when_the_marker_cannot_be_moved");
+        o.options = " /moveflag";
+        o.arrange = [] { write_kvra("FLAG1.TXT", earlier_marker); };
+        o.hold = {{"C:\\KVRA\\FLAG1.TXT", share::read}};
+        o.expected_exit = 4;
+        o.expected_err = "run-setcontrol: C:\\KVRA\\FLAG1.TXT could not be moved\r\n";
+        o.expected_log = o.expected_err;
+        o.marker = earlier_marker;
+        all.push_back(o);
+    }
+    {
         // cmd.exe would report the missing program as status 9009, which is no crash.
         outcome o = named("refused_when_the_controller_is_missing");
         o.expected_exit = 4;
@@ -649,24 +661,34 @@ TEST(Wrapper, ARefusedJobGetsItsLogBackAndNothingElse) {
     EXPECT_EQ(read_kvra("FLAG1.TXT"), earlier_marker);
 }
 
-// A file an earlier job left that cannot be removed (another program holds it) refuses the job:
-// its set would run on the earlier job's input.
-TEST(Wrapper, StagingRefusesAJobWhenAnEarlierJobsInputCannotBeRemoved) {
-    lay_out("");
-    write_kvra("D3.TXT", "from an earlier job\r\n");
-    write_file(job_folder_linux() / "CONTROL.TXT", "2 0\r\n");
-    write_set_inputs(job_folder_linux(), 2);
-    result r = run_wrapper(" /stage", job_folder, {{"C:\\KVRA\\D3.TXT", share::read}});
+// A job is refused when what an earlier job left cannot be removed (its set would run on the
+// earlier job's input) or when one of its own inputs cannot be copied in; another program holds
+// the file.
+TEST(Wrapper, StagingRefusesAJobWhoseFilesCannotBeMovedIn) {
+    struct held {
+        std::string path;
+        share sharing;
+        std::string refusal;
+    };
+    for (const held& c : {held{"C:\\KVRA\\D3.TXT", share::read,
+                               "run-setcontrol: C:\\KVRA\\D3.TXT, left by an earlier job, could not be removed\r\n"},
+                          held{"C:\\JOB\\FSM2.TXT", share::none,
+                               "run-setcontrol: C:\\JOB\\FSM2.TXT could not be copied into C:\\KVRA\r\n"}}) {
+        SCOPED_TRACE(c.path);
+        lay_out("");
+        write_kvra("D3.TXT", "from an earlier job\r\n");
+        write_file(job_folder_linux() / "CONTROL.TXT", "2 0\r\n");
+        write_set_inputs(job_folder_linux(), 2);
+        result r = run_wrapper(" /stage", job_folder, {{c.path, c.sharing}});
 
-    const std::string refusal = "run-setcontrol: C:\\KVRA\\D3.TXT, left by an earlier job, could not be removed\r\n";
-    EXPECT_EQ(r.exit_code, 4u);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, refusal);
-    std::filesystem::path results = job_folder_linux() / "results";
-    EXPECT_EQ(names_in(results), std::vector<std::string>{"setcontrol.log"});
-    EXPECT_EQ(read_file(results / "setcontrol.log"), refusal);
-    EXPECT_EQ(read_kvra("D3.TXT"), "from an earlier job\r\n");
-    EXPECT_FALSE(file_exists(kvra() / "FSM1.TXT"));  // nothing of the job was copied in
+        EXPECT_EQ(r.exit_code, 4u);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.refusal);
+        std::filesystem::path results = job_folder_linux() / "results";
+        EXPECT_EQ(names_in(results), std::vector<std::string>{"setcontrol.log"});
+        EXPECT_EQ(read_file(results / "setcontrol.log"), c.refusal);
+        EXPECT_FALSE(file_exists(kvra() / "FLAG1.TXT"));
+    }
 }
 
 // Where no log can be made, or C:\KVRA itself is missing, a refusal can only go to standard error;
