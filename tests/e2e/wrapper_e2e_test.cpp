@@ -239,6 +239,19 @@ std::vector<outcome> outcomes() {
         all.push_back(o);
     }
     {
+        // Without a journal, a status 1 still counts as a run-time error.
+        outcome o = named("run_time_error_without_a_journal");
+        o.expected_exit = 1;
+        o.arrange = [] {
+            install_tool("report_child", "C:\\KVRA\\setcontrol.exe");
+            set_report_exit_codes({1});
+        };
+        o.expected_log = check_ready(2) + verdict("1", 1, "run-time error; no journal was written");
+        o.marker = std::nullopt;
+        o.journal_expected = false;
+        all.push_back(o);
+    }
+    {
         outcome o = named("refused_while_marker_is_there");
         o.expected_exit = 4;
         o.expected_err = refused_marker;
