@@ -122,15 +122,15 @@ std::vector<outcome> outcomes() {
         all.push_back(o);
     }
     {
-        // A ran and ended with 65535, whose low 16 bits the controller reads as -1: ABNORMAL END,
-        // although the set was calculated. Strict mode stops the run there.
+        // A calculation that ran and ended with 65535, whose low 16 bits the controller reads as
+        // -1: ABNORMAL END, although the set was calculated. Strict mode stops the run there.
         outcome o = named("calculation_ended_with_65535");
         o.env = {{"NUVOR_EXIT", "65535"}};
         o.expected_exit = 5;
         o.expected_log = check_ready(2) + nuvor_out(1, true) + abnormal +
                          "\r\nstrict stop in set 1: program C:\\KVRA\\NUVOR.EXE ended with exit code 65535\r\n" + crlf +
-                         "set 1: input staged; line staged; calculation ended with exit code 65535, output written; the "
-                         "run stopped here (strict stop at the calculation step)\r\n"
+                         "set 1: input staged; line staged; calculation ended with exit code 65535, output written; "
+                         "the run stopped here (strict stop at the calculation step)\r\n"
                          "set 2: not reached\r\n"
                          "the final run: marker not written (strict stop)\r\n" +
                          journal_verdict(5, "results suspect: set 1; strict stop in set 1 at the calculation step") +
@@ -177,7 +177,8 @@ std::vector<outcome> outcomes() {
         o.hold = {{"C:\\KVRA\\FSM.TXT", share::read}};
         o.expected_exit = 5;
         o.expected_log =
-            check_ready(1) + cmd_sharing_violation + crlf + "strict stop in set 1: stage-input command " + fsm1_command +
+            check_ready(1) + cmd_sharing_violation + crlf + "strict stop in set 1: stage-input command " +
+                fsm1_command +
                 " ended with exit code 1\r\n" +
             "set 1: " + copy_fsm1 + " ended with exit code 1; the run stopped here (strict stop at the stage-input "
             "step)\r\n"
@@ -216,7 +217,8 @@ std::vector<outcome> outcomes() {
         o.expected_log = check_ready(2) + nuvor_out(1, true) + nuvor_out(2, false) + crlf +
                          "run-time error F6415: OPEN(C:\\KVRA\\FLAG1.TXT)\r\n- file already exists\r\n" + set_done(1) +
                          set_done(2) +
-                         "the final run: final program ended with exit code 0; marker not written (run-time error)\r\n" +
+                         "the final run: final program ended with exit code 0; marker not written (run-time "
+                         "error)\r\n" +
                          journal_verdict(1, "run-time error F6415 in the final run") +
                          verdict("1", 1, "run-time error F6415 in the final run");
         o.marker = "not the marker\r\n";
@@ -560,7 +562,8 @@ TEST(Wrapper, StagesAJobsInputsAndReturnsItsResults) {
     EXPECT_EQ(read_kvra("logs\\setcontrol-" + stamp + ".log"), log);
     const std::string journal = read_file(results / "setcontrol.jsonl");
     EXPECT_EQ(read_kvra("logs\\setcontrol-" + stamp + ".jsonl"), journal);
-    const std::string interpreter = R"("interpreter":"C:\\windows\\system32\\cmd.exe","started":true,"exit_code":0,"ms":M})";
+    const std::string interpreter =
+        R"("interpreter":"C:\\windows\\system32\\cmd.exe","started":true,"exit_code":0,"ms":M})";
     auto set_lines = [&](const std::string& k, const std::string& arguments) {
         return R"({"time":T,"event":"command","set":)" + k + R"(,"role":"stage-input","command":"copy c:\\KVRA\\FSM)" +
                k + R"(.TXT  c:\\KVRA\\FSM.TXT",)" + interpreter + "\n" +
@@ -578,7 +581,8 @@ TEST(Wrapper, StagesAJobsInputsAndReturnsItsResults) {
               R"({"time":T,"event":"control","set_count":2,"monitor_flag":0})"
               "\n" +
                   set_lines("1", "") + set_lines("2", "-s") +
-                  R"({"time":T,"event":"program","set":"final","path":"C:\\KVRA\\ravolinex.exe","arguments":"","started":true,"exit_code":0,"status":0,"ms":M})"
+                  R"({"time":T,"event":"program","set":"final","path":"C:\\KVRA\\ravolinex.exe","arguments":"",)"
+                  R"("started":true,"exit_code":0,"status":0,"ms":M})"
                   "\n"
                   R"({"time":T,"event":"marker","written":true})"
                   "\n"
