@@ -23,7 +23,7 @@ struct run_values {
     std::int32_t monitor_flag = 0;
     std::int32_t set_index = 0;
     std::int16_t run_status = 0;
-    std::int32_t command_status = 0;  // stored, never looked at: a failed copy is not detected (but in strict mode)
+    std::int32_t command_status = 0;  // stored, never looked at (strict mode judges the copy itself)
 
     bool monitor() const { return monitor_flag == 1; }
 };

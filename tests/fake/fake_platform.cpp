@@ -30,6 +30,7 @@ struct object {
     std::uint32_t exit_code = 0;
     bool open = true;
     bool append = false;        // every write goes to the end
+    bool inheritable = true;    // as create_file makes them
 };
 
 state the_state;
@@ -424,6 +425,8 @@ bool create_process(const process_request& request, process_handles& started) {
     child.command_line = request.command_line ? request.command_line : "";
     if (request.reserved && request.reserved_size)
         child.block.assign(request.reserved, request.reserved + request.reserved_size);
+    for (const auto& [h, o] : objects)
+        if (o.open && o.kind == object_kind::file && o.inheritable) child.inherited.push_back(o.name);
     s.started.push_back(child);
     object process;
     process.kind = object_kind::process;
@@ -480,6 +483,7 @@ handle open_append_file(const char* name) {
     o.name = key;
     o.access = access_write;
     o.append = true;
+    o.inheritable = false;
     return add_object(o);
 }
 

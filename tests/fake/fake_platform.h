@@ -45,6 +45,7 @@ struct spawned {
     std::string application;
     std::string command_line;
     std::vector<std::uint8_t> block;   // the hand-over block the child received
+    std::vector<std::string> inherited;  // the files of the inheritable handles open at its start
 };
 using program = std::function<std::uint32_t(const spawned&)>;
 

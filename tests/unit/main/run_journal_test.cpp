@@ -221,6 +221,7 @@ TEST_F(run_journal, ARunIsTheSameWithAndWithoutTheJournal) {
         std::string out, err;
         std::vector<std::string> lines;
         std::vector<std::vector<std::uint8_t>> blocks;
+        std::vector<std::vector<std::string>> inherited;
         std::map<std::string, std::string> files;
     };
     auto observe = [](const same_case& c, bool journal) {
@@ -234,6 +235,7 @@ TEST_F(run_journal, ARunIsTheSameWithAndWithoutTheJournal) {
         for (const fake::spawned& s : fake::os().started) {
             o.lines.push_back(s.command_line);
             o.blocks.push_back(s.block);
+            o.inherited.push_back(s.inherited);
         }
         o.files = fake::os().files;
         o.files.erase(fake::normalise(journal_file));
@@ -249,6 +251,7 @@ TEST_F(run_journal, ARunIsTheSameWithAndWithoutTheJournal) {
         EXPECT_EQ(with.err, without.err);
         EXPECT_EQ(with.lines, without.lines);
         EXPECT_EQ(with.blocks, without.blocks);
+        EXPECT_EQ(with.inherited, without.inherited);
         EXPECT_EQ(with.files, without.files);
     }
 }
