@@ -120,7 +120,7 @@ TEST_F(CommandRunner, TrailingBlanksNeverReachTheInterpreter) {
     EXPECT_EQ(read_shell_log(), (list{shell + " /c ", shell + " /c dir", shell + " /c "}));
 }
 
-TEST_F(CommandRunner, ANullCommandOnlyAsksWhetherComspecExists) {
+TEST_F(CommandRunner, ANullCommandOnlyAsksWhetherComspecExistsUnderWine) {
     install_tool("record_shell", shell);
     EXPECT_EQ(drive("shell-null", shell).out, "run_shell=1\r\n");
     EXPECT_EQ(drive("shell-null", "C:\\KVRA\\GONE.EXE").out, "run_shell=0\r\n");

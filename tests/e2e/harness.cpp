@@ -363,6 +363,9 @@ std::string windows_path(const fs::path& linux_path) {
 }
 
 std::optional<std::string> i686_unavailable() {
+#ifndef SC_WINDOWS32_BIN
+    return std::string("the i686 build is not configured (SC_WINDOWS32_BIN is not set)");
+#endif
     // The fixture leaves this file, holding the reason, only when 32-bit programs cannot run.
     fs::path why = prefix().string() + ".no-i686";
     if (!fs::exists(why)) return std::nullopt;

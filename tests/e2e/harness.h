@@ -101,8 +101,9 @@ std::string setcontrol(build from = build::win64);
 // program; makes missing folders. Returns `windows_path`.
 std::string install_tool(std::string_view name, std::string_view windows_path, build from = build::win64);
 
-// Why 32-bit Windows programs cannot run in the prefix, as the fixture found when it set it up
-// (tests/e2e/emulation.sh); nothing when they can.
+// Why 32-bit Windows programs cannot run here: the i686 build is not configured, or the prefix
+// cannot run them, as the fixture found when it set it up (tests/e2e/emulation.sh); nothing when
+// they can.
 std::optional<std::string> i686_unavailable();
 
 // ---- Running ------------------------------------------------------------------------------
