@@ -87,6 +87,10 @@ std::string read_kvra(std::string_view name);
 // byte value ("A.DAT", "SUB\\B.DAT"). Folders themselves are not listed.
 std::vector<std::string> list_kvra();
 
+// The one line a driver (process_driver, the command drivers) writes for what a run came to:
+// "<name>=<status> error_code=<code> os_error=<number>" and CR LF.
+std::string status_line(std::string_view name, int status, int error_code = 0, std::uint32_t os_error = 0);
+
 // ---- Programs of the Windows builds ---------------------------------------------------------
 
 // The build a program comes from: the 64-bit one (win64, the default) or the 32-bit one (win32,
