@@ -11,12 +11,6 @@ namespace {
 
 using runtime::error;
 
-// A console or pipe that fails other than by a full disk or a refusal is left alone: nothing of
-// ours is lost there. A file that fails in any way would lose data, so every failure counts.
-bool counts_on_console(const error& e) {
-    return e.disk_full() || e.refused();
-}
-
 // Writes `count` bytes; `written` tells how many went out. A file that takes only part of the
 // bytes is given the rest; a console that does is left as it is.
 error write_out(unit_connection& c, const std::uint8_t* bytes, int count, int& written) {
@@ -30,6 +24,8 @@ error write_out(unit_connection& c, const std::uint8_t* bytes, int count, int& w
         written += static_cast<int>(done);
         c.file_position += static_cast<std::int32_t>(done);
         if (!ok) {
+            // A file that fails in any way would lose data; a console or pipe counts only what
+            // the catalogue says (counts_on_console).
             error e = error::from_os(platform::last_error());
             return c.is_console() && !counts_on_console(e) ? error{} : e;
         }

@@ -26,7 +26,7 @@ constexpr status_keyword keywords[] = {
     {"REPLACE", open_status::replace},  {"UNKNOWN", open_status::unknown},
 };
 
-// The name as the file system gets it: at most 259 characters, blanks cut at both ends.
+// The name as the file system gets it: at most name_limit characters, blanks cut at both ends.
 std::string_view trimmed_name(std::string_view text) {
     text = text.substr(0, std::min<std::size_t>(text.size(), name_limit));
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);

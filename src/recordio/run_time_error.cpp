@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/platform.h"
-#include "recordio/error_number_tables.h"
+#include "recordio/error_catalogue.h"
 #include "recordio/error_numbers.h"
 #include "recordio/unit_table.h"
 #include "runtime/descriptor_table.h"
@@ -13,33 +13,6 @@
 
 namespace sc::recordio {
 namespace {
-
-// The one table from run-time error number to message.
-constexpr message_row messages[] = {
-    {rte::number_too_large, "number too large for an integer"},
-    {rte::bad_number_character, "invalid character in a number"},
-    {rte::second_radix_mark, "second radix mark '#' in a number"},
-    {rte::bad_radix, "radix outside 2 to 36"},
-    {rte::bad_status, "unknown file status"},
-    {rte::unit_out_of_range, "unit number outside -32767 to 32767"},
-    {rte::invalid_name, "invalid file name or request"},
-    {rte::already_connected, "file already connected to another unit"},
-    {rte::access_denied, "access denied or file in use"},
-    {rte::file_exists, "file already exists"},
-    {rte::not_found, "file or folder not found"},
-    {rte::too_many_open_files, "too many open files"},
-    {rte::unit_table_full, "too many units connected"},
-    {rte::write_refused, "write refused: access denied or file locked"},
-    {rte::disk_full, "disk full"},
-    {rte::read_failed, "read failed"},
-    {rte::end_of_file, "end of file"},
-    {rte::zero_repeat, "repeat count of zero"},
-    {rte::repeat_in_repeat, "repeat count inside a repeat"},
-    {rte::quoted_integer, "text or parenthesised value where an integer is expected"},
-    {rte::value_too_long, "value longer than 259 characters"},
-    {rte::unit_not_connected, "unit not connected: open it first"},
-    {rte::no_memory, "not enough memory"},
-};
 
 constexpr std::string_view general_message = "record statement failed";
 
@@ -56,11 +29,9 @@ std::string_view statement_text(statement_kind kind) {
 
 }  // namespace
 
-std::span<const message_row> message_rows() { return messages; }
-
 std::string_view run_time_error_message(int number) {
-    for (const message_row& m : messages)
-        if (m.number == number) return m.text;
+    for (const run_time_error_row& row : run_time_error_catalogue())
+        if (row.number == number) return row.message;
     return general_message;
 }
 

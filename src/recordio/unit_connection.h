@@ -14,6 +14,8 @@ inline constexpr int lowest_unit = -32767;
 inline constexpr int highest_unit = 32767;
 inline constexpr int file_buffer_size = 1024;
 inline constexpr int console_buffer_size = 132;
+// A file name's longest length: MAX_PATH less its zero byte, all the ANSI calls take without a
+// longPathAware manifest (see runners/program_lookup.h).
 inline constexpr int name_limit = 259;
 // The byte that marks the end of text input.
 inline constexpr char ctrl_z = 0x1A;

@@ -6,8 +6,6 @@
 namespace sc::runners {
 namespace {
 
-constexpr std::size_t element_limit = 258;
-
 // Calls `visit(index, byte)` for every byte that stands for itself, skipping the second byte of
 // each double-byte character. Stops early when `visit` returns false.
 template <class Visit>
@@ -77,7 +75,7 @@ bool path_search::next(char* buffer, bool& two_slashes) {
         }
         if (c == ';' && !quoted) break;
         buffer[length++] = c;
-        if (length == element_limit) return false;
+        if (length == path_search::element_limit) return false;
     }
     if (length == 0) return false;
 

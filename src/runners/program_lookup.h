@@ -43,13 +43,19 @@ located_file locate_program_file(std::string_view name, const lead_byte_test& le
 // added when it ends in neither '\' nor '/', followed by the whole name.
 class path_search {
 public:
+    // MAX_PATH: the ANSI calls (CreateFileA, CreateProcessA) take no longer path unless the
+    // program's manifest declares longPathAware, which setcontrol.manifest does not; a larger
+    // limit here alone would change nothing on Windows.
     static constexpr std::size_t buffer_size = 260;
+    // An element this long or longer ends the search.
+    static constexpr std::size_t element_limit = 258;
 
     path_search(std::string_view path_value, std::string_view name, lead_byte_test lead);
     // Writes the next candidate, zero-terminated, into `buffer` (buffer_size bytes) and tells
     // whether its element begins with two slashes. False when the search ends: at the end of the
-    // value, at an element made only of double quotes, at an element of 258 characters or more,
-    // or at a candidate that would be 260 characters or more.
+    // value, at an element made only of double quotes, at an element of element_limit characters
+    // or more, or at a candidate that would be buffer_size characters or more (with its zero byte,
+    // more than the ANSI calls take: see buffer_size).
     bool next(char* buffer, bool& two_slashes);
 
 private:

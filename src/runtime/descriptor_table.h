@@ -34,7 +34,7 @@ descriptor_table& descriptors();
 
 int descriptor_count();
 descriptor& descriptor_at(int fd);  // fd < descriptor_count()
-// Adds a block of 32 descriptors; false at the limit or without memory.
+// Adds a block of descriptor_block descriptors; false at descriptor_limit or without memory.
 bool add_descriptor_block();
 // Takes the lowest free descriptor from 3 up for an open file, growing the table by a block when
 // all are taken. The descriptor number, or -1 when none can be had.

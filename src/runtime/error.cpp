@@ -10,7 +10,8 @@ struct mapping {
     int error_code;
 };
 
-// OS errors with their own row; what is not listed falls to the ranges below, then to 22.
+// OS errors with their own row, each to a C errno value (error_codes.h); what is not listed falls
+// to the ranges below, then to 22 (EINVAL).
 constexpr mapping table[] = {
     {1, 22},   {2, 2},    {3, 2},    {4, 24},   {5, 13},   {6, 9},    {7, 12},   {8, 12},   {9, 12},
     {10, 7},   {11, 8},   {12, 22},  {13, 22},  {15, 2},   {16, 13},  {17, 18},  {18, 2},   {33, 13},
@@ -23,7 +24,6 @@ constexpr mapping table[] = {
 
 bool error::not_found() const { return error_code == error_code_value::not_found; }
 bool error::access_denied() const { return error_code == error_code_value::access_denied; }
-bool error::disk_full() const { return error_code == error_code_value::disk_full; }
 
 int error_code_for(std::uint32_t os_error) {
     for (const mapping& m : table)

@@ -2,7 +2,9 @@
 // that decides what the failure means: the OS's own error number, the error code that follows
 // from it by one table, and, for a failure that record I/O finds itself (an end of file, a bad
 // number), the run-time error number it names. A default value is "no failure". The error codes
-// themselves are known only to the tables (error_codes.h), so a new one rebuilds only those.
+// are C errno values, named in error_codes.h, which only the tables include; code elsewhere asks
+// the value what it is. A new OS error or run-time error is a row in a table, never a new
+// question here.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +43,6 @@ struct error {
     // What kind of failure it is, by its error code.
     bool not_found() const;
     bool access_denied() const;
-    bool disk_full() const;
     // The OS refused the transfer itself (access denied, lock violation), as opposed to failing it.
     bool refused() const {
         return os_error == os_error_number::access_denied || os_error == os_error_number::lock_violation;

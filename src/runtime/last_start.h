@@ -10,7 +10,9 @@
 namespace sc::runtime {
 
 struct start_record {
-    static constexpr std::size_t name_capacity = 260;  // a longer name is kept cut
+    // MAX_PATH, the longest name a start can have been given (runners/program_lookup.h); a longer
+    // one is kept cut.
+    static constexpr std::size_t name_capacity = 260;
     char application[name_capacity] = {};
     std::size_t application_length = 0;
     bool tried = false;    // a located file reached the process creation

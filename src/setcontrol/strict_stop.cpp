@@ -13,7 +13,7 @@ namespace sc::setcontrol {
 namespace {
 
 // The line is put together in place and written by one write. Its parts are the sequence's
-// constants, located paths (260 bytes at most) and numbers, so it always fits.
+// constants, located paths (kept to start_record::name_capacity) and numbers, so it always fits.
 class stop_line {
 public:
     stop_line& operator<<(std::string_view text) {

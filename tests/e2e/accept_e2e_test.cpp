@@ -98,7 +98,7 @@ TEST(AcceptanceKit, EveryCasePassesAgainstThisBuild) {
     std::string closing = std::to_string(cases.size() - (other_width ? 0 : 1)) + " passed, 0 failed, " +
                           (other_width ? "0" : "1") + " skipped\r\n";
     expected += closing;
-    if (!other_width) std::cout << "32-bit programs cannot run here: " << *i686_unavailable() << "\n";
+    if (!other_width) std::cout << "the 32-bit case is skipped: " << *i686_unavailable() << "\n";
     EXPECT_EQ(r.out, expected) << report();
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_code, 0u);

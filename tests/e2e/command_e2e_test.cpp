@@ -40,16 +40,12 @@ protected:
         s.hold = std::move(hold);
         return run(s);
     }
-    static std::string status_line(int status, int error_code = 0, std::uint32_t os_error = 0) {
-        return "command_status=" + std::to_string(status) + " error_code=" + std::to_string(error_code) +
-               " os_error=" + std::to_string(os_error) + "\r\n";
-    }
 };
 
 TEST_F(CommandRunner, TheStagingCopyRunsThroughWinesInterpreterWithBothBlanks) {
     install_tool("record_shell", shell);
     result r = drive("command " + staging, shell);
-    EXPECT_EQ(r.out, status_line(1));
+    EXPECT_EQ(r.out, status_line("command_status", 1));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(read_shell_log(), list{shell + " /c " + staging});
     EXPECT_EQ(read_kvra("FSM.TXT"), "set one\r\n1 2 3\r\n");
@@ -58,28 +54,28 @@ TEST_F(CommandRunner, TheStagingCopyRunsThroughWinesInterpreterWithBothBlanks) {
 TEST_F(CommandRunner, AFailingCopyStillCountsAndOnlyMinusOneFromTheInterpreterDoesNot) {
     install_tool("record_shell", shell);
     result r = drive("command copy c:\\KVRA\\NONE.TXT  c:\\KVRA\\FSM.TXT", shell);
-    EXPECT_EQ(r.out, status_line(1));
+    EXPECT_EQ(r.out, status_line("command_status", 1));
     EXPECT_EQ(r.err, "File not found.\r\n\r\n");  // Wine's cmd.exe says so itself
     EXPECT_FALSE(file_exists(kvra() / "FSM.TXT"));
 
     set_shell_exit_codes({4294967295u});
     install_tool("record_shell", "C:\\KVRA\\P\\cmd.exe");
     r = drive("command " + staging, shell, "C:\\KVRA\\P");
-    EXPECT_EQ(r.out, status_line(0));
+    EXPECT_EQ(r.out, status_line("command_status", 0));
     EXPECT_EQ(read_shell_log().size(), 2u);  // run once, never again through the fallback
 }
 
 TEST_F(CommandRunner, WithoutComspecCmdIsTakenFromTheCurrentFolderFirstThenFromPath) {
     install_tool("record_shell", "C:\\KVRA\\P\\cmd.exe");
     result r = drive("command " + staging, std::nullopt, "C:\\KVRA\\NOWHERE;C:\\KVRA\\P");
-    EXPECT_EQ(r.out, status_line(1, 2, 3));
+    EXPECT_EQ(r.out, status_line("command_status", 1, 2, 3));
     EXPECT_EQ(read_shell_log(), list{"cmd.exe /c " + staging});
     EXPECT_EQ(read_kvra("FSM.TXT"), "set one\r\n1 2 3\r\n");
 
     set_shell_exit_codes({5});
     install_tool("record_shell", "C:\\KVRA\\cmd.exe");
     r = drive("command dir", std::nullopt, "C:\\KVRA\\P");
-    EXPECT_EQ(r.out, status_line(1));
+    EXPECT_EQ(r.out, status_line("command_status", 1));
     EXPECT_EQ(read_shell_log(), (list{"cmd.exe /c " + staging, "cmd.exe /c dir"}));
 }
 
@@ -95,11 +91,11 @@ TEST_F(CommandRunner, FallbackForAMissingOrRefusedInterpreterButNotForANonProgra
         std::string out;
         list log;
     } const cases[] = {
-        {"missing", "C:\\KVRA\\GONE.EXE", {}, status_line(1, 2, 2), {"cmd.exe /c dir"}},
+        {"missing", "C:\\KVRA\\GONE.EXE", {}, status_line("command_status", 1, 2, 2), {"cmd.exe /c dir"}},
         // Refused (sharing violation, error_code 13): the fallback runs. The error state left is
         // that of the last miss, .\cmd.exe.
-        {"held with no sharing", shell, {{shell, share::none}}, status_line(1, 2, 2), {"cmd.exe /c dir"}},
-        {"not a program", "C:\\KVRA\\TEXT.EXE", {}, status_line(0, 8, 193), {}},
+        {"held with no sharing", shell, {{shell, share::none}}, status_line("command_status", 1, 2, 2), {"cmd.exe /c dir"}},
+        {"not a program", "C:\\KVRA\\TEXT.EXE", {}, status_line("command_status", 0, 8, 193), {}},
     };
     std::size_t logged = 0;
     for (const auto& c : cases) {
@@ -114,13 +110,13 @@ TEST_F(CommandRunner, FallbackForAMissingOrRefusedInterpreterButNotForANonProgra
 TEST_F(CommandRunner, TrailingBlanksNeverReachTheInterpreter) {
     install_tool("record_shell", shell);
     set_shell_exit_codes({0});
-    EXPECT_EQ(drive("command ", shell).out, status_line(1));
-    EXPECT_EQ(drive("command dir   ", shell).out, status_line(1));
-    EXPECT_EQ(drive("command   ", shell).out, status_line(1));
+    EXPECT_EQ(drive("command ", shell).out, status_line("command_status", 1));
+    EXPECT_EQ(drive("command dir   ", shell).out, status_line("command_status", 1));
+    EXPECT_EQ(drive("command   ", shell).out, status_line("command_status", 1));
     EXPECT_EQ(read_shell_log(), (list{shell + " /c ", shell + " /c dir", shell + " /c "}));
 }
 
-TEST_F(CommandRunner, ANullCommandOnlyAsksWhetherComspecExists) {
+TEST_F(CommandRunner, ANullCommandOnlyAsksWhetherComspecExistsUnderWine) {
     install_tool("record_shell", shell);
     EXPECT_EQ(drive("shell-null", shell).out, "run_shell=1\r\n");
     EXPECT_EQ(drive("shell-null", "C:\\KVRA\\GONE.EXE").out, "run_shell=0\r\n");

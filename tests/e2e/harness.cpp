@@ -362,7 +362,15 @@ std::string windows_path(const fs::path& linux_path) {
     return out;
 }
 
+std::string status_line(std::string_view name, int status, int error_code, std::uint32_t os_error) {
+    return std::string(name) + "=" + std::to_string(status) + " error_code=" + std::to_string(error_code) +
+           " os_error=" + std::to_string(os_error) + "\r\n";
+}
+
 std::optional<std::string> i686_unavailable() {
+#ifndef SC_WINDOWS32_BIN
+    return std::string("the i686 build is not configured (SC_WINDOWS32_BIN is not set)");
+#endif
     // The fixture leaves this file, holding the reason, only when 32-bit programs cannot run.
     fs::path why = prefix().string() + ".no-i686";
     if (!fs::exists(why)) return std::nullopt;

@@ -87,6 +87,10 @@ std::string read_kvra(std::string_view name);
 // byte value ("A.DAT", "SUB\\B.DAT"). Folders themselves are not listed.
 std::vector<std::string> list_kvra();
 
+// The one line a driver (process_driver, the command drivers) writes for what a run came to:
+// "<name>=<status> error_code=<code> os_error=<number>" and CR LF.
+std::string status_line(std::string_view name, int status, int error_code = 0, std::uint32_t os_error = 0);
+
 // ---- Programs of the Windows builds ---------------------------------------------------------
 
 // The build a program comes from: the 64-bit one (win64, the default) or the 32-bit one (win32,
@@ -101,8 +105,9 @@ std::string setcontrol(build from = build::win64);
 // program; makes missing folders. Returns `windows_path`.
 std::string install_tool(std::string_view name, std::string_view windows_path, build from = build::win64);
 
-// Why 32-bit Windows programs cannot run in the prefix, as the fixture found when it set it up
-// (tests/e2e/emulation.sh); nothing when they can.
+// Why 32-bit Windows programs cannot run here: the i686 build is not configured, or the prefix
+// cannot run them, as the fixture found when it set it up (tests/e2e/emulation.sh); nothing when
+// they can.
 std::optional<std::string> i686_unavailable();
 
 // ---- Running ------------------------------------------------------------------------------

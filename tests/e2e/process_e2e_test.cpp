@@ -31,10 +31,6 @@ protected:
             s.set("PATH", path);
         return run(s);
     }
-    static std::string status_line(int status, int error_code = 0, std::uint32_t os_error = 0) {
-        return "run_status=" + std::to_string(status) + " error_code=" + std::to_string(error_code) +
-               " os_error=" + std::to_string(os_error) + "\r\n";
-    }
 };
 
 TEST_F(ProcessRunner, TheChildSeesTheProgramTextAndItsArgumentsJoinedBySingleBlanks) {
@@ -50,7 +46,7 @@ TEST_F(ProcessRunner, TheChildSeesTheProgramTextAndItsArgumentsJoinedBySingleBla
     };
     for (const auto& [task, line] : cases) {
         result r = drive("run " + task);
-        EXPECT_EQ(r.out, status_line(0)) << task;
+        EXPECT_EQ(r.out, status_line("run_status", 0)) << task;
         EXPECT_EQ(r.err, "") << task;
         EXPECT_EQ(r.exit_code, 0u) << task;
     }
@@ -69,7 +65,7 @@ TEST_F(ProcessRunner, ExitCodesBecomeSixteenBitStatuses) {
     set_report_exit_codes(codes);
     for (const auto& [code, status] : cases) {
         result r = drive("run " + nuvor + "|-s");
-        EXPECT_EQ(r.out, status_line(status)) << code;
+        EXPECT_EQ(r.out, status_line("run_status", status)) << code;
         EXPECT_EQ(r.exit_code, 0u);
     }
     EXPECT_EQ(read_reports().size(), std::size(cases));
@@ -79,26 +75,26 @@ TEST_F(ProcessRunner, AMissingProgramIsLookedForOnPathThenFails) {
     write_kvra("P1\\README.TXT", "");
     install_tool("report_child", "C:\\KVRA\\P2\\SOLVER.EXE");
     result r = drive("run SOLVER|-s", "C:\\KVRA\\P1;;C:\\KVRA\\P2");
-    EXPECT_EQ(r.out, status_line(0, 2, 2));  // a start clears nothing: the state of the misses stays
+    EXPECT_EQ(r.out, status_line("run_status", 0, 2, 2));  // a start clears nothing: the state of the misses stays
     std::vector<child_report> reports = read_reports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].command_line, "SOLVER -s");  // the caller's text, not the file found
 
     r = drive("run " + nuvor + "|", "C:\\KVRA\\P1;C:\\KVRA\\P2");
-    EXPECT_EQ(r.out, status_line(-1, 2, 3));
+    EXPECT_EQ(r.out, status_line("run_status", -1, 2, 3));
     r = drive("run NOPE|", "C:\\KVRA\\P1");
-    EXPECT_EQ(r.out, status_line(-1, 2, 2));
+    EXPECT_EQ(r.out, status_line("run_status", -1, 2, 2));
     r = drive("run C:/KVRA/P2/SOLVER|", "");
-    EXPECT_EQ(r.out, status_line(0));
+    EXPECT_EQ(r.out, status_line("run_status", 0));
     EXPECT_EQ(read_reports().size(), 2u);
 }
 
 TEST_F(ProcessRunner, AFolderOrATextFileIsNoProgram) {
     write_kvra("DIR.EXE\\X", "");
     write_kvra("TEXT.EXE", "just text\r\n");
-    EXPECT_EQ(drive("run C:\\KVRA\\DIR.EXE|").out, status_line(-1, 9, 6));
+    EXPECT_EQ(drive("run C:\\KVRA\\DIR.EXE|").out, status_line("run_status", -1, 9, 6));
     result r = drive("run C:\\KVRA\\TEXT.EXE|");
-    EXPECT_EQ(r.out, status_line(-1, 8, 193));
+    EXPECT_EQ(r.out, status_line("run_status", -1, 8, 193));
 }
 
 TEST_F(ProcessRunner, EachChildReceivesTheDescriptorTableWithEightByteHandles) {
@@ -119,7 +115,7 @@ TEST_F(ProcessRunner, EachChildReceivesTheDescriptorTableWithEightByteHandles) {
         std::int64_t h0 = 0, h1 = 0, h2 = 0;
         handles >> h0 >> h1 >> h2;
         EXPECT_EQ(r.out, "handles=" + std::to_string(h0) + " " + std::to_string(h1) + " " + std::to_string(h2) + "\r\n" +
-                             status_line(0));
+                             status_line("run_status", 0));
         if (c.input == input_kind::closed) {
             EXPECT_EQ(h0, -1);
         }

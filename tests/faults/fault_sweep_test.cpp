@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <new>
 #include <regex>
 #include <set>
@@ -133,11 +134,12 @@ struct outcome {
 outcome run(const scenario& s) {
     outcome o;
     try {
-        if (s.start_up_only) main::start_process([] { return 0; });
-        main::run_process();
-    } catch (const fake::process_exit& e) {
-        o.ended = true;
-        o.status = e.status;
+        std::optional<std::uint32_t> status = testing::exit_status_of([&] {
+            if (s.start_up_only) main::start_process([] { return 0; });
+            main::run_process();
+        });
+        o.ended = status.has_value();
+        o.status = status.value_or(0);
     } catch (const fake::runaway&) {
         o.escaped = "more than " + std::to_string(call_limit) + " OS calls";
     } catch (const std::bad_alloc&) {

@@ -100,11 +100,10 @@ void check_start_up(const std::vector<std::uint8_t>& block) {
     sc::testing::reset_everything();
     fake::os().startup_block = block;  // a heap copy of exactly the block's size
     fake::os().startup_block_size = static_cast<std::uint16_t>(block.size());
-    try {
+    const bool ended = sc::testing::exit_status_of([] {
         runtime::init_descriptor_table();
-    } catch (const fake::process_exit&) {
-        CHECK(!"start-up ended the process");
-    }
+    }).has_value();
+    CHECK(!ended && "start-up ended the process");
 
     const int width = startup_width(block);
     const std::size_t count = entries_inside(block, width);

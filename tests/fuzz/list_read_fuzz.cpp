@@ -44,7 +44,8 @@ outcome read_all(const std::uint8_t* data, std::size_t size, int block, int firs
     fresh_process();
     fake::add_file("C:\\KVRA\\IN.TXT", std::string(reinterpret_cast<const char*>(data), size));
     outcome o;
-    try {
+    // A read may end the process; what it left is checked below.
+    sc::testing::exit_status_of([&] {
         runtime::init_descriptor_table();
         runtime::init_environment_table();
         runtime::init_exit_routines();
@@ -57,8 +58,7 @@ outcome read_all(const std::uint8_t* data, std::size_t size, int block, int firs
         list_read_begin(1);
         for (int i = first; i < 6; ++i) list_read_int32(&o.values[i]);
         list_read_end();
-    } catch (const fake::process_exit&) {
-    }
+    });
     o.report = fake::os().streams[2].output;
     const list_read_state& s = record_io().read;
     if (s.value_length < 0 || s.value_length > value_limit) std::abort();

@@ -199,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CHECK(!recordio::lay_out_statement(s, sink));
     check_records(items, sink.records);
 
-    try {
+    const bool ended = sc::testing::exit_status_of([&] {
         runtime::init_descriptor_table();
         runtime::init_environment_table();
         runtime::init_exit_routines();
@@ -208,9 +208,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         recordio::open_unit(file_unit, marker, "NEW");
         write_statement(file_unit, items);
         recordio::close_unit(file_unit);
-    } catch (const fake::process_exit&) {
-        CHECK(!"a statement ended the process");
-    }
+    }).has_value();
+    CHECK(!ended && "a statement ended the process");
     CHECK(fake::os().streams[1].output == console_bytes(sink.records));
     CHECK(fake::file_bytes(marker) == file_bytes(sink.records));
     CHECK(fake::os().streams[2].output.empty());

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -210,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t status = 0;
     bool ended = false;
     int pauses = 0;
-    try {
+    const std::optional<std::uint32_t> end = sc::testing::exit_status_of([&] {
         runtime::init_descriptor_table();
         runtime::init_environment_table();
         runtime::init_exit_routines();
@@ -220,10 +221,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         recordio::list_write_end();
         fos.streams[1].output.clear();
         for (; pauses <= expected.pauses; ++pauses) console::pause_program();
-    } catch (const fake::process_exit& e) {
-        ended = true;
-        status = e.status;
-    }
+    });
+    ended = end.has_value();
+    status = end.value_or(status);
 
     CHECK(ended && status == 1 && pauses == expected.pauses);
     CHECK(fos.streams[2].output == expected.report);

@@ -3,8 +3,8 @@
 
 usage: check_docs.py SOURCE_DIR VERSION
 
-- docs/operators.md names every run-time error number the program defines (F6100 ...) and
-  quotes its message, names every fatal start-up report (R6009 ...) and quotes its message, and
+- docs/operators.md names every run-time error number of the program's catalogue (F6100 ...)
+  and quotes its message, names every fatal start-up report (R6009 ...) and quotes its message, and
   quotes the pause's texts, each exactly as the program writes them;
 - CHANGELOG.md's newest entry is VERSION.
 
@@ -36,17 +36,27 @@ def one_file(src, name):
 
 
 def run_time_errors(src):
-    """{number: message} of every run-time error number defined in the rte namespace."""
-    header, folder = one_file(src, "error_numbers.h")
+    """{number: message} of every row of the run-time error catalogue (error_catalogue.cpp), the
+    numbers named by their constants read from found_error_numbers.h."""
+    header, _ = one_file(src, "found_error_numbers.h")
     block = re.search(r"namespace rte \{(.*?)\n\}", header, re.S)
     if not block:
-        raise SystemExit("no rte namespace in error_numbers.h")
+        raise SystemExit("no rte namespace in found_error_numbers.h")
     names = dict(re.findall(r"constexpr int (\w+) = (\d+);", block.group(1)))
-    if not names:
-        raise SystemExit("no run-time error numbers in the rte namespace")
-    with open(os.path.join(folder, "run_time_error.cpp"), encoding="utf-8") as f:
-        table = dict(re.findall(r"\{rte::(\w+), " + C_STRING + r"\}", f.read()))
-    return {int(n): c_text(table[name]) if name in table else None for name, n in names.items()}
+    catalogue, _ = one_file(src, "error_catalogue.cpp")
+    rows = re.findall(r"\{\s*\.number = (rte::\w+|\d+),\s*\.message = " + C_STRING, catalogue)
+    if not rows:
+        raise SystemExit("no rows in error_catalogue.cpp")
+    errors = {}
+    for number, message in rows:
+        if number.startswith("rte::"):
+            if number[5:] not in names:
+                raise SystemExit(f"error_catalogue.cpp names {number}, which found_error_numbers.h does not define")
+            number = names[number[5:]]
+        errors[int(number)] = c_text(message)
+    for name, number in names.items():
+        errors.setdefault(int(number), None)  # a constant without a row has no message
+    return errors
 
 
 def start_up_reports(src):

@@ -26,7 +26,8 @@ inline void reset_everything() {
     fake::reset();
 }
 
-// The status the fake process ended with while running `f`, or nothing when it did not end.
+// The one way the tests run a step and catch the end of the fake process: the status the process
+// ended with while running `f`, or nothing when `f` returned.
 inline std::optional<std::uint32_t> exit_status_of(const std::function<void()>& f) {
     try {
         f();

@@ -1,37 +1,27 @@
-// The run-time error reports as the tests expect them. The messages are written out here, not
-// taken from the code under test, so a changed message text shows as a failure.
+// The run-time error reports as the tests expect them, and the OS-error table they follow from.
+// Both are written out in reports.cpp, not taken from the code under test, so a changed message,
+// a number or an OS error's row added to the program alone shows as a failure; keeping them in a
+// source file of their own means a new row rebuilds that file alone.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
 namespace sc::testing {
 
-inline const std::map<int, std::string> expected_messages = {
-    {6100, "number too large for an integer"},
-    {6101, "invalid character in a number"},
-    {6302, "second radix mark '#' in a number"},
-    {6303, "radix outside 2 to 36"},
-    {6304, "unknown file status"},
-    {6314, "unit number outside -32767 to 32767"},
-    {6412, "invalid file name or request"},
-    {6413, "file already connected to another unit"},
-    {6414, "access denied or file in use"},
-    {6415, "file already exists"},
-    {6416, "file or folder not found"},
-    {6417, "too many open files"},
-    {6418, "too many units connected"},
-    {6421, "write refused: access denied or file locked"},
-    {6422, "disk full"},
-    {6500, "read failed"},
-    {6501, "end of file"},
-    {6502, "repeat count of zero"},
-    {6503, "repeat count inside a repeat"},
-    {6504, "text or parenthesised value where an integer is expected"},
-    {6505, "value longer than 259 characters"},
-    {6506, "unit not connected: open it first"},
-    {6700, "not enough memory"},
-};
+// Every run-time error number the program can report, with its message.
+extern const std::map<int, std::string> expected_messages;
+
+// The error code (a C errno value) the program must give OS error `os_error`.
+int expected_error_code(std::uint32_t os_error);
+
+// The run-time error number a statement gives a failed OS call with `os_error`: the statement is
+// named by its report text (": OPEN(", ": READ(", ": WRITE(", ": CLOSE("), or "" for none.
+int expected_number(const std::string& statement, std::uint32_t os_error);
+
+// Whether a console write failing with `os_error` is reported.
+bool expected_counts_on_console(std::uint32_t os_error);
 
 // The whole report of run-time error `number` under a statement text such as ": READ(", naming
 // `unit_text`.

@@ -52,12 +52,9 @@ run_facts run(const std::string& command_line, long fail_at, bool persistent) {
     fake::os().sweep = {fail_at, persistent, 5};
     fake::os().call_limit = call_limit;
     run_facts facts;
-    try {
-        run_check_process();
-    } catch (const fake::process_exit& e) {
-        facts.status = e.status;
-        facts.ended = true;
-    }
+    std::optional<std::uint32_t> status = testing::exit_status_of([] { run_check_process(); });
+    facts.ended = status.has_value();
+    facts.status = status.value_or(0);
     facts.out = fake::os().streams[1].output;
     facts.err = fake::os().streams[2].output;
     facts.failed_op = fake::os().hit.op;

@@ -1,5 +1,6 @@
 // The check of a folder before a run, as the whole process on the fake OS: every finding's line,
 // the summary, the exit status, and that the check leaves the disk as it found it.
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -67,11 +68,9 @@ protected:
     // The check's process with `arguments` after its name, to its end; its exit status.
     static std::uint32_t run(const std::string& arguments = "") {
         fake::os().command_line = "setcontrol-check.exe" + (arguments.empty() ? "" : " " + arguments);
-        try {
-            run_check_process();
-        } catch (const fake::process_exit& e) {
-            return e.status;
-        }
+        std::optional<std::uint32_t> status = testing::exit_status_of([] { run_check_process(); });
+        if (!status) ADD_FAILURE() << "the check did not end";
+        return status.value_or(0xDEAD);
     }
     static std::string out() { return fake::os().streams[1].output; }
     static std::string err() { return fake::os().streams[2].output; }

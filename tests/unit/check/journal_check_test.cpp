@@ -1,5 +1,6 @@
 // Reading a controller journal: small journals, each with the whole output and the exit status
 // the wrapper acts on. The journal's lines are written here by hand in the controller's format.
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -99,11 +100,9 @@ protected:
     void TearDown() override { testing::reset_everything(); }
     static std::uint32_t run(const std::string& journal_name) {
         fake::os().command_line = "setcontrol-check.exe --journal " + journal_name;
-        try {
-            run_check_process();
-        } catch (const fake::process_exit& e) {
-            return e.status;
-        }
+        std::optional<std::uint32_t> status = testing::exit_status_of([] { run_check_process(); });
+        if (!status) ADD_FAILURE() << "the check did not end";
+        return status.value_or(0xDEAD);
     }
 };
 

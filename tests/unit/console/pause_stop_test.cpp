@@ -55,12 +55,7 @@ protected:
 
     // Runs `step`; the exit status if it ended the process, else no_exit.
     static std::uint32_t status_of(const std::function<void()>& step) {
-        try {
-            step();
-        } catch (const fake::process_exit& e) {
-            return e.status;
-        }
-        return no_exit;
+        return testing::exit_status_of(step).value_or(no_exit);
     }
 
     static std::string out() { return fake::os().streams[1].output; }

@@ -27,11 +27,16 @@ const std::string final_program_path = "C:\\KVRA\\ravolinex.exe";
 
 // Everything the children did, in order: "copy <command>", "NUVOR <argument part>", "final".
 std::vector<std::string> events;
+// When set, the interpreter also writes each command it carries out, and its line end, to the
+// standard output it shares with the controller, as a real one may: the console records and the
+// commands then show in one stream, in the order they happened.
+bool commands_on_standard_output = false;
 
 void install_tool_chain(std::map<std::string, std::uint32_t> nuvor_exit_by_set = {}) {
     fake::add_program(shell, [](const fake::spawned& s) {
         std::string command = s.command_line.substr(shell.size() + 4);  // after " /c "
         events.push_back(command);
+        if (commands_on_standard_output) fake::os().streams[1].output += command + "\r\n";
         std::istringstream words(command);
         std::string verb, from, to;
         words >> verb >> from >> to;
@@ -80,6 +85,7 @@ protected:
     void SetUp() override {
         testing::reset_everything();
         events.clear();
+        commands_on_standard_output = false;
         fake::add_folder("C:\\WIN");
         fake::os().environment = std::vector<std::string>{"COMSPEC=" + shell, "PATH=C:\\WIN"};
     }
@@ -102,6 +108,43 @@ TEST_F(sequence_test, MonitorModeRoadOfTwoSets) {
     EXPECT_EQ(fake::file_bytes("C:\\KVRA\\DaridOut2.txt"), "result of set 2");
     EXPECT_EQ(fake::file_bytes("C:\\KVRA\\FLAG1.TXT"), " OK\r\n");
     EXPECT_EQ(fake::file_bytes("C:\\KVRA\\CONTROL.TXT"), "2 1\r\n");
+}
+
+// The console records and the commands in one stream: each set's copies come before its start
+// record, and its saving copy after its end record and before its pause.
+TEST_F(sequence_test, ConsoleRecordsAndCommandsComeInTheirOrder) {
+    auto line = [](const std::string& command) { return command + "\r\n"; };
+    auto staging = [&](int k) {
+        const std::string n = std::to_string(k);
+        return line("copy c:\\KVRA\\FSM" + n + ".TXT  c:\\KVRA\\FSM.TXT") +
+               line("copy c:\\KVRA\\D" + n + ".TXT  c:\\KVRA\\disc-line.dat");
+    };
+    auto saving = [&](int k) {
+        return line("copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut" + std::to_string(k) + ".txt");
+    };
+    const struct {
+        const char* control;
+        std::string replies;
+        std::string out;
+    } cases[] = {
+        {"2 1", "\r\n\r\n\r\n",
+         staging(1) + start_record(1) + crlf + end_record(1) + saving(1) + crlf + prompt + staging(2) + crlf +
+             start_record(2) + crlf + end_record(2) + saving(2) + crlf + prompt + crlf + run_end + crlf + prompt + crlf +
+             stop + crlf},
+        {"2 0", "", staging(1) + saving(1) + staging(2) + saving(2) + stop},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        SetUp();
+        commands_on_standard_output = true;
+        install_tool_chain();
+        fake::add_file("C:\\KVRA\\CONTROL.TXT", std::string(c.control) + "\r\n");
+        EXPECT_EQ(run(c.replies), 0u);
+        EXPECT_EQ(out(), c.out);
+        EXPECT_EQ(err(), "");
+        EXPECT_EQ(events, events_of_sets(2));
+        TearDown();
+    }
 }
 
 struct quiet_case {

@@ -23,12 +23,7 @@ protected:
     void TearDown() override { testing::reset_everything(); }
     static std::uint32_t status_of_start_up() {
         testing::reset_process();
-        try {
-            start_up();
-        } catch (const fake::process_exit& e) {
-            return e.status;
-        }
-        return no_exit;
+        return testing::exit_status_of([] { start_up(); }).value_or(no_exit);
     }
     static std::string err() { return fake::os().streams[2].output; }
 };

@@ -109,12 +109,7 @@ TEST(FakePlatform, ARunawayRunIsStoppedAtTheCallLimit) {
 
 TEST(FakePlatform, ExitProcessEndsTheFakeProcess) {
     sc::testing::reset_everything();
-    try {
-        platform::exit_process(7);
-        FAIL() << "exit_process returned";
-    } catch (const fake::process_exit& e) {
-        EXPECT_EQ(e.status, 7u);
-    }
+    EXPECT_EQ(sc::testing::exit_status_of([] { platform::exit_process(7); }), 7u);
 }
 
 // ---- the pre-flight check ----

@@ -1,7 +1,7 @@
 // The fatal report of a failed record statement: its bytes, its writes, and how the process ends.
 #include <map>
 
-#include "recordio/error_number_tables.h"
+#include "recordio/error_catalogue.h"
 #include "recordio/error_numbers.h"
 #include "support/reports.h"
 #include "unit_fixture.h"
@@ -65,28 +65,47 @@ TEST_F(report_test, TakesTheUnitTextFromTheConnectionAndRecordsTheNumberThere) {
 }
 
 // The numbers the program can report are exactly those the tests hold messages for, each with
-// the message the tests expect, and the number table chooses only numbers that have a message. A
-// number added to the program alone, or to the tests alone, fails here.
+// the message the tests expect, one row each. A number added to the program alone, or to the tests
+// alone, fails here.
 TEST_F(report_test, TheProgramReportsExactlyTheNumbersTheTestsKnowWithTheirMessages) {
     std::map<int, std::string> in_program;
-    for (const message_row& m : message_rows())
-        EXPECT_TRUE(in_program.emplace(m.number, std::string(m.text)).second) << m.number << " has two messages";
+    for (const run_time_error_row& row : run_time_error_catalogue())
+        EXPECT_TRUE(in_program.emplace(row.number, std::string(row.message)).second) << row.number << " has two rows";
     EXPECT_EQ(in_program, sc::testing::expected_messages);
     for (const auto& [number, message] : sc::testing::expected_messages)
         EXPECT_EQ(run_time_error_message(number), message) << number;
-    for (const number_row& r : number_rows()) EXPECT_EQ(sc::testing::expected_messages.count(r.number), 1u) << r.number;
     EXPECT_EQ(run_time_error_message(1), "record statement failed");  // a number the program never reports
+}
+
+// The error codes that choose a number: under each statement kind, a code chooses one row at most,
+// and each kind has one row for every other code.
+TEST(ErrorCatalogue, EachStatementKindAndCodeChoosesOneRow) {
+    const statement_kind kinds[] = {statement_kind::none, statement_kind::close, statement_kind::write,
+                                    statement_kind::open, statement_kind::read};
+    for (statement_kind kind : kinds) {
+        int others = 0;
+        std::map<int, int> chosen;
+        for (const run_time_error_row& row : run_time_error_catalogue()) {
+            if (row.other_codes_under & on(kind)) ++others;
+            if (!(row.chosen_under & on(kind))) continue;
+            for (int code : row.error_codes) {
+                if (code == 0) continue;
+                EXPECT_TRUE(chosen.emplace(code, row.number).second) << "code " << code << " twice";
+            }
+        }
+        EXPECT_EQ(others, 1) << static_cast<int>(kind);
+    }
 }
 
 // A failed write is reported the same way whether a write statement or a close meets it.
 TEST(ErrorNumbers, WriteAndCloseChooseTheSameNumbers) {
-    std::map<int, int> write, close;
-    for (const number_row& r : number_rows()) {
-        if (r.kind == statement_kind::write) write.emplace(r.error_code, r.number);
-        if (r.kind == statement_kind::close) close.emplace(r.error_code, r.number);
+    for (const run_time_error_row& row : run_time_error_catalogue()) {
+        EXPECT_EQ((row.chosen_under & on(statement_kind::write)) != 0, (row.chosen_under & on(statement_kind::close)) != 0)
+            << row.number;
+        EXPECT_EQ((row.other_codes_under & on(statement_kind::write)) != 0,
+                  (row.other_codes_under & on(statement_kind::close)) != 0)
+            << row.number;
     }
-    EXPECT_FALSE(write.empty());
-    EXPECT_EQ(write, close);
 }
 
 // The one table from statement kind and error code to the number of the report.
@@ -112,6 +131,37 @@ TEST(ErrorNumbers, FromTheStatementKindAndTheErrorCode) {
             << static_cast<int>(r.kind) << " " << r.os_error;
     // A number record I/O names itself stands, whatever the statement.
     EXPECT_EQ(run_time_error_number(runtime::error::run_time(6501), statement_kind::write), 6501);
+}
+
+// The number of every OS error under every statement kind, over the whole range of OS error
+// numbers, against the tests' own copy of both tables (tests/support/reports.cpp).
+TEST(ErrorNumbers, EveryOsErrorUnderEveryStatementGivesTheNumberTheTestsExpect) {
+    const std::pair<statement_kind, std::string> kinds[] = {{statement_kind::none, ""},
+                                                            {statement_kind::close, ": CLOSE("},
+                                                            {statement_kind::write, ": WRITE("},
+                                                            {statement_kind::open, ": OPEN("},
+                                                            {statement_kind::read, ": READ("}};
+    int wrong = 0;
+    for (const auto& [kind, statement] : kinds)
+        for (std::uint32_t os_error = 1; os_error <= 0xFFFF && wrong < 10; ++os_error) {
+            const int number = run_time_error_number(runtime::error::from_os(os_error), kind);
+            if (number == sc::testing::expected_number(statement, os_error)) continue;
+            ++wrong;
+            ADD_FAILURE() << "OS error " << os_error << " under '" << statement << "' gives " << number;
+        }
+    // A number record I/O names itself stands, whatever the statement.
+    EXPECT_EQ(run_time_error_number(runtime::error::run_time(6501), statement_kind::write), 6501);
+}
+
+// Whether a console write that fails is reported, for every OS error.
+TEST(ErrorNumbers, AConsoleCountsOnlyTheFailuresTheTestsExpect) {
+    int wrong = 0;
+    for (std::uint32_t os_error = 1; os_error <= 0xFFFF && wrong < 10; ++os_error) {
+        const bool counts = counts_on_console(runtime::error::from_os(os_error));
+        if (counts == sc::testing::expected_counts_on_console(os_error)) continue;
+        ++wrong;
+        ADD_FAILURE() << "OS error " << os_error << (counts ? " counts" : " does not count");
+    }
 }
 
 bool routine_ran = false;

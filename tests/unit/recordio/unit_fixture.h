@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -61,15 +62,9 @@ protected:
     static std::string standard_error() { return fake::os().streams[2].output; }
     static std::string standard_output() { return fake::os().streams[1].output; }
 
-    // Runs `step`, which must end the process; the exit status, or ~0 when it returned.
-    static std::uint32_t exit_status_of(const std::function<void()>& step) {
-        try {
-            step();
-        } catch (const fake::process_exit& e) {
-            return e.status;
-        }
-        ADD_FAILURE() << "the process did not end";
-        return ~0u;
+    // The shared exit_status_of (fresh_process.h), in reach of the tests of this fixture.
+    static std::optional<std::uint32_t> exit_status_of(const std::function<void()>& step) {
+        return testing::exit_status_of(step);
     }
 
     // What a write statement leaves in a file connection's buffer.

@@ -128,6 +128,23 @@ TEST(PathSearch, CandidatesInOrderAndWhereTheSearchEnds) {
     for (const auto& c : cases) EXPECT_EQ(candidates(c.path, c.name).candidates, c.expected) << c.path;
 }
 
+// The two limits of a PATH search, swept around their bounds: an element of 258 characters or more
+// ends the search, and so does a candidate (element, its '\\' when it has none, and the name) of
+// 260 or more, the ANSI calls' MAX_PATH with its zero byte. The limits are the tests' own.
+TEST(PathSearch, BothLimitsAtAndAroundTheirBounds) {
+    constexpr std::size_t element_limit = 258, candidate_limit = 260;
+    for (std::size_t element = 240; element <= 270; ++element)
+        for (std::size_t name = 1; name <= 30; ++name)
+            for (bool slash : {false, true}) {
+                const std::string e = std::string(element - (slash ? 1 : 0), 'e') + (slash ? "\\" : "");
+                const std::string candidate = e + (slash ? "" : "\\") + std::string(name, 'n');
+                const bool fits = element < element_limit && candidate.size() < candidate_limit;
+                const list expected = fits ? list{candidate, "C:\\B\\" + std::string(name, 'n')} : list{};
+                EXPECT_EQ(candidates(e + ";C:\\B", std::string(name, 'n')).candidates, expected)
+                    << "element " << element << (slash ? " with its slash" : "") << ", name " << name;
+            }
+}
+
 TEST(PathSearch, TellsWhichElementsBeginWithTwoSlashes) {
     auto r = candidates("\\\\srv\\share;//srv/x;\\/mixed;\\one;C:\\", "X");
     EXPECT_EQ(r.candidates, (list{"\\\\srv\\share\\X", "//srv/x\\X", "\\/mixed\\X", "\\one\\X", "C:\\X"}));

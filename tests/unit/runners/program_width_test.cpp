@@ -1,6 +1,7 @@
 // The child's handle width from its program image: the PE header parse over bytes, and the probe
 // of a program file on the fake OS (what it opens and reads, that every failure falls back to the
 // controller's own width, and that it leaves the error state alone).
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,26 @@ TEST(ProgramWidth, TheMachineFieldOfThePeHeaderGivesTheWidth) {
         EXPECT_EQ(width_of_file_holding(c.head, 4), c.width_when_own_is_4) << c.what;
     }
     sc::testing::reset_everything();
+}
+
+// Every value of the machine field, 0 to 0xFFFF, at both widths of the parent, against the tests'
+// own list of machines and widths: a machine added to the program alone fails here.
+TEST(ProgramWidth, EveryMachineFieldValueGivesTheWidthTheTestsExpect) {
+    const std::map<std::uint16_t, int> known = {{0x014C, 4}, {0x8664, 8}, {0xAA64, 8}};
+    int wrong = 0;
+    for (std::uint32_t machine = 0; machine <= 0xFFFF && wrong < 10; ++machine) {
+        const std::uint8_t header[6] = {'P', 'E', 0, 0, static_cast<std::uint8_t>(machine & 0xFF),
+                                        static_cast<std::uint8_t>(machine >> 8)};
+        for (int own : {4, 8}) {
+            auto found = known.find(static_cast<std::uint16_t>(machine));
+            const int expected = found == known.end() ? own : found->second;
+            const int width = runners::handle_width_of_pe_header(header, sizeof header, own);
+            if (width == expected) continue;
+            ++wrong;
+            ADD_FAILURE() << "machine 0x" << std::hex << machine << std::dec << " from a " << own
+                          << "-byte parent gives " << width << ", the tests expect " << expected;
+        }
+    }
 }
 
 TEST(ProgramWidth, ThePartsOfTheParseSayWhereAndWhat) {

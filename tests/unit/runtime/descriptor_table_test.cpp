@@ -127,6 +127,24 @@ TEST_F(DescriptorTable, AtEitherWidthTheCountIsCappedAt2048) {
     }
 }
 
+// A parent hands over a whole table of 2048 open descriptors (64 blocks of 32): the next open finds
+// no free descriptor and the table does not grow past its limit.
+TEST_F(DescriptorTable, AFullTableHandedOverTakesNoMoreDescriptors) {
+    platform::handle file = open_file("C:\\KVRA\\A.TXT");
+    give_block(std::vector<runtime::descriptor>(2048, runtime::descriptor{file, 0x01, 10}));
+    runtime::init_descriptor_table();
+    ASSERT_EQ(runtime::descriptor_count(), 2048);
+    EXPECT_EQ(runtime::descriptors().block_count, 64);
+    const int allocations = fake::count_calls("allocate");
+    EXPECT_EQ(runtime::take_descriptor(file, 0x01), -1);
+    EXPECT_EQ(runtime::descriptor_count(), 2048);
+    EXPECT_EQ(runtime::descriptors().block_count, 64);
+    EXPECT_EQ(fake::count_calls("allocate"), allocations);
+    // One descriptor freed is the one the next open takes.
+    runtime::free_descriptor(1000);
+    EXPECT_EQ(runtime::take_descriptor(file, 0x01), 1000);
+}
+
 TEST_F(DescriptorTable, ABlockCutShortGivesOnlyTheEntriesInside) {
     std::vector<runtime::descriptor> parent(3);
     for (int fd = 0; fd < 3; ++fd) parent[fd] = {fake::std_handle(fd), 0x01, 10};

@@ -6,6 +6,7 @@
 
 #include "runtime/error.h"
 #include "runtime/process_state.h"
+#include "support/reports.h"
 
 namespace {
 
@@ -38,6 +39,22 @@ TEST(ErrorCode, EveryListedValueAndRangeMapsToItsCode) {
     };
     for (const row& r : rows)
         for (std::uint32_t os_error : r.os_errors) EXPECT_EQ(error_code_for(os_error), r.error_code) << "os_error " << os_error;
+}
+
+// Every OS error number the platform can return (the system's error codes stay below 0x10000), and
+// a few far beyond, against the tests' own copy of the table (tests/support/reports.cpp): a row
+// added to the program alone fails here.
+TEST(ErrorCode, EveryOsErrorNumberGivesTheCodeTheTestsExpect) {
+    std::vector<std::uint32_t> numbers;
+    for (std::uint32_t n = 0; n <= 0xFFFF; ++n) numbers.push_back(n);
+    for (std::uint32_t n : {0x10000u, 0x20000000u, 0x80070005u, 0xC0000005u, 0xFFFFFFFEu, 0xFFFFFFFFu}) numbers.push_back(n);
+    int wrong = 0;
+    for (std::uint32_t os_error : numbers) {
+        if (error_code_for(os_error) == sc::testing::expected_error_code(os_error)) continue;
+        ADD_FAILURE() << "os_error " << os_error << " gives " << error_code_for(os_error) << ", the tests expect "
+                      << sc::testing::expected_error_code(os_error);
+        if (++wrong == 10) break;
+    }
 }
 
 TEST(ErrorCode, AnOsFailureCarriesBothNumbers) {

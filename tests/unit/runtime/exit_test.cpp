@@ -39,6 +39,25 @@ TEST_F(Exit, RoutinesRunLastRegisteredFirstAndTheStatusPassesUnchanged) {
     EXPECT_EQ(ran, "cba");
 }
 
+// A routine that ends the process again is taken off the table before it runs, so the second end
+// runs only the routines left below it, and no routine runs twice. (A routine run twice would end
+// the process again and again; the bound keeps such a failure finite.)
+void ends_again() {
+    ran += 'b';
+    if (ran.size() < 8) runtime::end_process(7);
+}
+
+TEST_F(Exit, ARoutineThatEndsTheProcessAgainIsNeverRunTwice) {
+    runtime::init_exit_routines();
+    ASSERT_TRUE(runtime::register_exit_routine(routine<'a'>));
+    ASSERT_TRUE(runtime::register_exit_routine(ends_again));
+    ASSERT_TRUE(runtime::register_exit_routine(routine<'c'>));
+    EXPECT_EQ(exit_status_of([] { runtime::end_process(3); }), 7u);
+    EXPECT_EQ(ran, "cba");
+    EXPECT_EQ(fake::count_calls("exit_process"), 1);
+    EXPECT_EQ(runtime::exit_routines().count, 0);
+}
+
 TEST_F(Exit, TheTableGrowsPastItsFirst32Routines) {
     runtime::init_exit_routines();
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(runtime::register_exit_routine(routine<'x'>));

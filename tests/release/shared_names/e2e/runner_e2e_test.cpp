@@ -1,0 +1,2 @@
+// An end-to-end test with the name of a unit test.
+TEST_F(Runner, StartsOnce) {}
