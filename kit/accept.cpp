@@ -248,6 +248,10 @@ struct case_outcome {
     bool skipped = false;
     bool passed = false;
     bool hit_limit = false;
+    // For a failed case: processes that ran in the case's job, against the starts the stand-ins
+    // logged. A program that the controller started but that ended before its first line (a
+    // start the system failed) shows here, and not in the controller's output.
+    unsigned long processes = 0, starts_logged = 0;
     std::string trouble;  // the kit could not run the case as laid out
     std::vector<comparison> differences;
 };
@@ -410,6 +414,7 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
     // The case is over only when every process it started has ended: none may still hold or
     // change C:\KVRA when the next case lays it out.
     job.end_all();
+    outcome.processes = job.processes_started();
     running_case = nullptr;
     quiet_console.reset();
     outcome.hit_limit = !ended;
@@ -423,6 +428,7 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
     const std::int64_t handles[3] = {c.input_kind == sc::kit::input::none ? -1 : reinterpret_cast<INT_PTR>(given[0]),
                                      reinterpret_cast<INT_PTR>(given[1]), reinterpret_cast<INT_PTR>(given[2])};
     children_seen seen = children_logged(log_path);
+    outcome.starts_logged = static_cast<unsigned long>(seen.command_lines.size());
     std::vector<std::string> types_expected(c.children.size(), sc::kit::std_types(c.input_kind)), blocks_expected;
     for (const std::string& child : c.children) {
         bool other = c.calculation_other_width && child.rfind(sc::kit::calculation, 0) == 0;
@@ -716,6 +722,10 @@ int main(int argc, char** argv) {
             failures += "  hit the case limit of " + std::to_string(case_limit) +
                         " s (--case-limit): the kit ended the controller and all it had started\r\n";
         if (!result.trouble.empty()) failures += "  not run: " + result.trouble + "\r\n";
+        else
+            failures += "  processes in the case's job: " + std::to_string(result.processes) +
+                        " (the controller and the programs it started); starts the stand-ins logged: " +
+                        std::to_string(result.starts_logged) + "\r\n";
         for (const comparison& d : result.differences)
             failures += "  " + d.what + ": first difference at offset " + first_difference(d.expected, d.actual) +
                         "\r\n    expected: " + escaped(d.expected) + "\r\n    actual:   " + escaped(d.actual) + "\r\n";

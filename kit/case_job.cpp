@@ -74,6 +74,14 @@ void case_job::end_all() {
     }
 }
 
+unsigned long case_job::processes_started() {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+    if (!job_ || !QueryInformationJobObject(job_, JobObjectBasicAccountingInformation, &accounting,
+                                            sizeof accounting, nullptr))
+        return 0;
+    return accounting.TotalProcesses;
+}
+
 void case_job::terminate_now() {
     if (job_) TerminateJobObject(job_, 1);
 }

@@ -27,6 +27,8 @@ public:
     void end_all();
     // For the console control handler: ends every process of the job at once, without waiting.
     void terminate_now();
+    // How many processes ever ran in the job: the program and all it started.
+    unsigned long processes_started();
 
 private:
     bool no_process_left();

@@ -378,6 +378,8 @@ TEST(AcceptanceKit, AFailedCaseIsReportedWithTheBytesExpectedAndSeen) {
     EXPECT_EQ(text.substr(failed),
               "\r\nFailed cases\r\n"
               "\r\nCase control_folder_missing: no C:\\KVRA at all, and nothing is made: report F6416, status 1\r\n"
+              "  processes in the case's job: 1 (the controller and the programs it started); starts the stand-ins "
+              "logged: 0\r\n"
               "  standard error: first difference at offset 0\r\n"
               "    expected: \\r\\nrun-time error F6416: OPEN(C:\\\\KVRA\\\\CONTROL.TXT)\\r\\n- file or folder not found\\r\\n\r\n"
               "    actual:   \r\n"
