@@ -89,7 +89,7 @@ void remove_tree(const std::string& path) {
 }
 
 void clean_up() {
-    if (running_case) running_case->terminate_now();
+    if (running_case) running_case->end_all();  // nothing of the case may hold a file below
     if (kvra_is_ours) remove_tree(kvra);
     if (!temp_folder.empty()) remove_tree(temp_folder);
 }

@@ -82,8 +82,4 @@ unsigned long case_job::processes_started() {
     return accounting.TotalProcesses;
 }
 
-void case_job::terminate_now() {
-    if (job_) TerminateJobObject(job_, 1);
-}
-
 }  // namespace sc::kit

@@ -25,8 +25,6 @@ public:
     // Ends whatever of the case still runs and returns only when the job holds no process: each
     // case starts with nothing of the previous one running or holding its files.
     void end_all();
-    // For the console control handler: ends every process of the job at once, without waiting.
-    void terminate_now();
     // How many processes ever ran in the job: the program and all it started.
     unsigned long processes_started();
 
