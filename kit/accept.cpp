@@ -252,6 +252,9 @@ struct case_outcome {
     // logged. A program that the controller started but that ended before its first line (a
     // start the system failed) shows here, and not in the controller's output.
     unsigned long processes = 0, starts_logged = 0;
+    // The run journal the controller kept, when the case ran with one: its own account of each
+    // step (whether a program started, its exit code), for the report of a failed case.
+    std::string journal;
     std::string trouble;  // the kit could not run the case as laid out
     std::vector<comparison> differences;
 };
@@ -449,7 +452,10 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
     };
     for (const sc::kit::file_bytes& f : c.files)
         all.push_back({"C:\\KVRA\\" + f.name, f.bytes ? *f.bytes : "(no file)", file_or_absent(kvra + "\\" + f.name)});
-    if (with_journal) all.push_back(journal_comparison(c, journal_path));
+    if (with_journal) {
+        all.push_back(journal_comparison(c, journal_path));
+        tool_io::read_whole_file(journal_path, outcome.journal);
+    }
     for (comparison& each : all)
         if (each.expected != each.actual) outcome.differences.push_back(each);
     outcome.passed = outcome.differences.empty();
@@ -729,6 +735,17 @@ int main(int argc, char** argv) {
         for (const comparison& d : result.differences)
             failures += "  " + d.what + ": first difference at offset " + first_difference(d.expected, d.actual) +
                         "\r\n    expected: " + escaped(d.expected) + "\r\n    actual:   " + escaped(d.actual) + "\r\n";
+        if (!result.journal.empty()) {
+            failures += "  the controller's journal of this run:\r\n";
+            for (std::size_t at = 0; at < result.journal.size();) {
+                std::size_t end = result.journal.find('\n', at);
+                end = end == std::string::npos ? result.journal.size() : end + 1;
+                std::string line = result.journal.substr(at, end - at);
+                while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+                failures += "    " + line + "\r\n";
+                at = end;
+            }
+        }
     }
     {
         holding_kit_lock lock;
