@@ -2,7 +2,7 @@
 // does what the operators' guide says, and writes a report that can be sent back when it does not.
 //
 //   setcontrol-accept [--controller PATH] [--only NAME...] [--list] [--keep-report-dir DIR]
-//                     [--write-sandbox-config]
+//                     [--case-limit SECONDS] [--write-sandbox-config]
 //
 // Each case of kit/cases.h lays out C:\KVRA (control file, set inputs, the stand-ins under the
 // names the controller runs), runs the controller there with the case's standard input and
@@ -15,10 +15,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "case_job.h"
 #include "cases.h"
+#include "report.h"
 #include "sandbox_pattern.h"
 #include "tool_io.h"
 
@@ -37,7 +40,7 @@ const char* const report_name = "setcontrol-accept-report.txt";
 // What the console control handler needs to end a run cleanly. The kit holds kit_lock whenever
 // it changes files or these values, so the handler (on a thread of its own) cleans up only while
 // the kit waits for the controller or between cases, and the kit does nothing after it.
-HANDLE running_job = nullptr;
+sc::kit::case_job* running_case = nullptr;
 bool kvra_is_ours = false;
 std::string temp_folder;
 CRITICAL_SECTION kit_lock;
@@ -81,12 +84,12 @@ void remove_tree(const std::string& path) {
         } while (FindNextFileA(search, &found));
         FindClose(search);
     }
-    // A child ended a moment ago may still hold a file for a short while.
-    for (int attempt = 0; attempt < 50 && !RemoveDirectoryA(path.c_str()); ++attempt) Sleep(100);
+    // Nothing of the case runs any more (case_job::end_all), so nothing holds a file here.
+    RemoveDirectoryA(path.c_str());
 }
 
 void clean_up() {
-    if (running_job) TerminateJobObject(running_job, 1);
+    if (running_case) running_case->end_all();  // nothing of the case may hold a file below
     if (kvra_is_ours) remove_tree(kvra);
     if (!temp_folder.empty()) remove_tree(temp_folder);
 }
@@ -221,9 +224,37 @@ bool type_into(HANDLE console, const std::string& text) {
             written == events.size());
 }
 
+// Typed replies must not show on the kit's screen, which has one line per case: the console's
+// echo is off while a typed case runs. The controller still reads a real console, line by line.
+struct echo_off {
+    HANDLE console;  // its own handle: the one the controller is given is closed once it started
+    DWORD mode = 0;
+    bool changed = false;
+    echo_off()
+        : console(CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr)) {
+        if (console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &mode))
+            changed = SetConsoleMode(console, mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) != 0;
+    }
+    ~echo_off() {
+        if (changed) SetConsoleMode(console, mode);
+        if (console != INVALID_HANDLE_VALUE) CloseHandle(console);
+    }
+    echo_off(const echo_off&) = delete;
+    echo_off& operator=(const echo_off&) = delete;
+};
+
 struct case_outcome {
     bool skipped = false;
     bool passed = false;
+    bool hit_limit = false;
+    // For a failed case: processes that ran in the case's job, against the starts the stand-ins
+    // logged. A program that the controller started but that ended before its first line (a
+    // start the system failed) shows here, and not in the controller's output.
+    unsigned long processes = 0, starts_logged = 0;
+    // The run journal the controller kept, when the case ran with one: its own account of each
+    // step (whether a program started, its exit code), for the report of a failed case.
+    std::string journal;
     std::string trouble;  // the kit could not run the case as laid out
     std::vector<comparison> differences;
 };
@@ -245,7 +276,8 @@ comparison journal_comparison(const acceptance_case& c, const std::string& journ
     return {"journal's first and last lines", start + " ... " + end, first + " ... " + last};
 }
 
-case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std::string& work, bool with_journal) {
+case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std::string& work, bool with_journal,
+                      DWORD case_limit_seconds) {
     holding_kit_lock lock;
     case_outcome outcome;
     auto trouble = [&](const std::string& what) {
@@ -362,17 +394,10 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
         return outcome;
     }
     std::string line = c.command_line ? *c.command_line : program;
-    std::vector<char> writable(line.begin(), line.end());
-    writable.push_back('\0');
-    running_job = CreateJobObjectA(nullptr, nullptr);
-    if (running_job) {
-        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-        SetInformationJobObject(running_job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
-    }
-    PROCESS_INFORMATION pi{};
-    BOOL started = CreateProcessA(program.c_str(), writable.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
-                                  environment.data(), c.current_directory.c_str(), &si, &pi);
+    sc::kit::case_job job;
+    std::optional<echo_off> quiet_console;
+    if (console != INVALID_HANDLE_VALUE) quiet_console.emplace();
+    bool started = job.start(program, line, environment.data(), c.current_directory, si);
     DWORD start_error = GetLastError();
     const HANDLE given[3] = {si.hStdInput, si.hStdOutput, si.hStdError};
     if (si.hStdInput) CloseHandle(si.hStdInput);
@@ -381,27 +406,21 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
     if (!started) {
         if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
         SetLastError(start_error);
-        return trouble("cannot start " + program);
+        return trouble("cannot start " + program + " in a job of its own");
     }
-    if (running_job) AssignProcessToJobObject(running_job, pi.hProcess);
-    ResumeThread(pi.hThread);
-    CloseHandle(pi.hThread);
-    // A controller waiting for ever (a pause with nobody to answer) must not hold the kit; the
-    // limit is generous, as a 32-bit start under emulation takes minutes.
+    running_case = &job;
+    // A controller waiting for ever (a pause with nobody to answer) must not hold the kit.
     lock.release();
-    bool ended = WaitForSingleObject(pi.hProcess, 600000) == WAIT_OBJECT_0;
-    lock.take();
     DWORD status = 0;
-    if (!ended) {
-        if (running_job) TerminateJobObject(running_job, 1);
-        TerminateProcess(pi.hProcess, 1);
-        WaitForSingleObject(pi.hProcess, 10000);
-    } else {
-        GetExitCodeProcess(pi.hProcess, &status);
-    }
-    CloseHandle(pi.hProcess);
-    if (running_job) CloseHandle(running_job);  // ends whatever the controller left running
-    running_job = nullptr;
+    bool ended = job.wait_for_program(case_limit_seconds * 1000, status);
+    lock.take();
+    // The case is over only when every process it started has ended: none may still hold or
+    // change C:\KVRA when the next case lays it out.
+    job.end_all();
+    outcome.processes = job.processes_started();
+    running_case = nullptr;
+    quiet_console.reset();
+    outcome.hit_limit = !ended;
     if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
     kvra_is_ours = true;  // whatever the controller made there is the kit's to remove
 
@@ -412,6 +431,7 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
     const std::int64_t handles[3] = {c.input_kind == sc::kit::input::none ? -1 : reinterpret_cast<INT_PTR>(given[0]),
                                      reinterpret_cast<INT_PTR>(given[1]), reinterpret_cast<INT_PTR>(given[2])};
     children_seen seen = children_logged(log_path);
+    outcome.starts_logged = static_cast<unsigned long>(seen.command_lines.size());
     std::vector<std::string> types_expected(c.children.size(), sc::kit::std_types(c.input_kind)), blocks_expected;
     for (const std::string& child : c.children) {
         bool other = c.calculation_other_width && child.rfind(sc::kit::calculation, 0) == 0;
@@ -422,7 +442,9 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
     std::vector<comparison> all = {
         {"standard output", c.out, file_or_absent(stdout_path)},
         {"standard error", c.err, file_or_absent(stderr_path)},
-        {"exit status", std::to_string(c.status), ended ? std::to_string(status) : "(still running after 600 s)"},
+        {"exit status", std::to_string(c.status), ended ? std::to_string(status)
+              : "(still running at the case limit of " + std::to_string(case_limit_seconds) +
+                    " s, --case-limit; ended by the kit)"},
         {"children's command lines", joined(c.children), joined(seen.command_lines)},
         {"children's standard handle types", joined(types_expected), joined(seen.types)},
         {"children's hand-over blocks", joined(blocks_expected), joined(seen.blocks)},
@@ -430,7 +452,10 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
     };
     for (const sc::kit::file_bytes& f : c.files)
         all.push_back({"C:\\KVRA\\" + f.name, f.bytes ? *f.bytes : "(no file)", file_or_absent(kvra + "\\" + f.name)});
-    if (with_journal) all.push_back(journal_comparison(c, journal_path));
+    if (with_journal) {
+        all.push_back(journal_comparison(c, journal_path));
+        tool_io::read_whole_file(journal_path, outcome.journal);
+    }
     for (comparison& each : all)
         if (each.expected != each.actual) outcome.differences.push_back(each);
     outcome.passed = outcome.differences.empty();
@@ -501,12 +526,12 @@ std::string xml_text(const std::string& text) {
 }
 
 // The shipped pattern (kit/setcontrol-accept.wsb) with its two host folders filled in, in order:
-// the kit's folder, mapped read-only, and the results folder, writable, where the kit run at
-// logon writes its report and its output.
-std::string sandbox_config(const std::string& kit_folder, const std::string& results_folder) {
+// the release folder (x64 and x86), mapped read-only, and the results folder, writable, where the
+// kit run at logon writes its report and its output.
+std::string sandbox_config(const std::string& release_folder, const std::string& results_folder) {
     std::string text = sandbox_pattern;
     std::size_t at = 0;
-    for (const std::string& folder : {kit_folder, results_folder}) {
+    for (const std::string& folder : {release_folder, results_folder}) {
         std::size_t open = text.find("<HostFolder>", at) + 12, close = text.find("</HostFolder>", open);
         text.replace(open, close - open, xml_text(folder));
         at = open;
@@ -530,11 +555,20 @@ std::string full_path(const std::string& path) {
 
 const char* const usage =
     "usage: setcontrol-accept [--controller PATH] [--only NAME...] [--list] [--keep-report-dir DIR]\r\n"
+    "                         [--case-limit SECONDS]\r\n"
     "       setcontrol-accept --write-sandbox-config\r\n";
+
+// A whole number of seconds from 1 to a day; anything else is refused rather than guessed at.
+bool seconds_value(const std::string& text, DWORD& seconds) {
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    seconds = static_cast<DWORD>(std::stoul(text));
+    return seconds >= 1 && seconds <= 86400;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const sc::kit::run_start start = sc::kit::started_now();
     kit_files kit;
     kit.folder = own_folder();
     kit.controller = kit.folder + "\\setcontrol.exe";
@@ -542,11 +576,30 @@ int main(int argc, char** argv) {
     std::string other = full_path(kit.folder + (sizeof(void*) == 8 ? "\\..\\x86" : "\\..\\x64"));
     if (exists(other + "\\nuvor_standin.exe")) kit.other_width = other;
     std::vector<std::string> only;
-    std::string report_dir = ".";
+    std::string report_dir = ".", options;
     bool list = false, sandbox = false;
+    DWORD case_limit = 600;  // generous: a 32-bit start under emulation takes minutes
+    for (int i = 1; i < argc; ++i) options += (i > 1 ? " " : "") + std::string(argv[i]);
+    // A run that does not go ahead still leaves a report saying so, in place of any older one
+    // that would otherwise look current.
+    auto refuse = [&](const std::string& why) {
+        err("setcontrol-accept: " + why + "\r\n");
+        std::string report = "setcontrol-accept report\r\n\r\nRefused: " + why + "\r\n\r\n" +
+                             sc::kit::run_lines(start, options) + machine_facts(kit.controller) +
+                             "\r\nNo case was run: this is no acceptance of the machine.\r\n";
+        std::string report_path = report_dir + "\\" + report_name;
+        if (!tool_io::write_whole_file(report_path, report)) err("setcontrol-accept: cannot write " + report_path + "\r\n");
+        return 2;
+    };
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--controller" && i + 1 < argc) {
+        if (a == "--case-limit") {
+            if (i + 1 >= argc || !seconds_value(argv[i + 1], case_limit)) {
+                err(usage);
+                return refuse("--case-limit takes a whole number of seconds from 1 to 86400");
+            }
+            ++i;
+        } else if (a == "--controller" && i + 1 < argc) {
             kit.controller = full_path(argv[++i]);
         } else if (a == "--only" && i + 1 < argc) {
             while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) only.push_back(argv[++i]);
@@ -558,7 +611,7 @@ int main(int argc, char** argv) {
             sandbox = true;
         } else {
             err(usage);
-            return 2;
+            return refuse("an option it does not know: " + a);
         }
     }
 
@@ -566,10 +619,7 @@ int main(int argc, char** argv) {
     for (const std::string& name : only) {
         bool known = false;
         for (const acceptance_case& c : all) known = known || c.name == name;
-        if (!known) {
-            err("setcontrol-accept: no case named " + name + " (--list shows them)\r\n");
-            return 2;
-        }
+        if (!known) return refuse("no case named " + name + " (--list shows them)");
     }
     for (const acceptance_case& c : all) {
         bool wanted = only.empty();
@@ -581,14 +631,22 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (sandbox) {
+        // The whole release, both widths, so that the sandbox skips no case for want of stand-ins.
+        std::string release = full_path(kit.folder + "\\..");
+        for (const char* needed : {"\\x64\\setcontrol-accept.exe", "\\x86\\nuvor_standin.exe"})
+            if (!exists(release + needed)) {
+                err("setcontrol-accept: " + release + " is not a whole release folder (no " + (needed + 1) +
+                    "); unpack the whole zip and run the kit from its x64 or x86 folder\r\n");
+                return 2;
+            }
         std::string results = full_path("setcontrol-accept-results");
         CreateDirectoryA(results.c_str(), nullptr);
-        if (!tool_io::write_whole_file("setcontrol-accept.wsb", sandbox_config(kit.folder, results))) {
+        if (!tool_io::write_whole_file("setcontrol-accept.wsb", sandbox_config(release, results))) {
             err("setcontrol-accept: cannot write setcontrol-accept.wsb here\r\n");
             return 2;
         }
-        out("setcontrol-accept.wsb written: it maps " + kit.folder + " read-only and " + results +
-            " for the report\r\n");
+        out("setcontrol-accept.wsb written: it maps " + release + " (x64 and x86) read-only and " + results +
+            " for the report; the sandbox runs x64\\setcontrol-accept.exe\r\n");
         return 0;
     }
 
@@ -596,36 +654,24 @@ int main(int argc, char** argv) {
     // stopped kit's hold ends with it.
     HANDLE one_kit = CreateMutexA(nullptr, FALSE, "Local\\setcontrol-accept");
     DWORD waited = one_kit ? WaitForSingleObject(one_kit, 0) : WAIT_FAILED;
-    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-        err("setcontrol-accept: another run of this kit is going on\r\n");
-        return 2;
-    }
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) return refuse("another run of this kit is going on");
 
     // C:\KVRA is used only when it is the kit's own: a folder left by a stopped kit carries the
     // kit's file and goes; any other is refused and not touched.
     if (exists(kvra)) {
-        if (!folder_made_by_kit()) {
-            err("setcontrol-accept: C:\\KVRA exists and was not made by this kit; run it on a staging machine or in "
-                "Windows Sandbox (setcontrol-accept --write-sandbox-config) instead\r\n");
-            return 2;
-        }
+        if (!folder_made_by_kit())
+            return refuse(
+                "C:\\KVRA exists and was not made by this kit; run it on a staging machine or in "
+                "Windows Sandbox (setcontrol-accept --write-sandbox-config) instead");
         kvra_is_ours = true;
         remove_tree(kvra);
-        if (exists(kvra)) {
-            err("setcontrol-accept: cannot remove C:\\KVRA left by an earlier run of this kit\r\n");
-            return 2;
-        }
+        if (exists(kvra)) return refuse("cannot remove C:\\KVRA left by an earlier run of this kit");
     }
     for (const char* tool : {"record_shell.exe", "nuvor_standin.exe", "ravolinex_standin.exe"}) {
-        if (!exists(kit.folder + "\\" + tool)) {
-            err(std::string("setcontrol-accept: ") + tool + " is missing beside the kit in " + kit.folder + "\r\n");
-            return 2;
-        }
+        if (!exists(kit.folder + "\\" + tool))
+            return refuse(std::string(tool) + " is missing beside the kit in " + kit.folder);
     }
-    if (!exists(kit.controller)) {
-        err("setcontrol-accept: no controller at " + kit.controller + "\r\n");
-        return 2;
-    }
+    if (!exists(kit.controller)) return refuse("no controller at " + kit.controller);
 
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
@@ -643,45 +689,63 @@ int main(int argc, char** argv) {
     SetConsoleCtrlHandler(on_console_event, TRUE);
     if (!CreateDirectoryA(temp_folder.c_str(), nullptr)) {
         temp_folder.clear();
-        err("setcontrol-accept: cannot make a folder in %TEMP%\r\n");
-        return 2;
+        return refuse("cannot make a folder in %TEMP%");
     }
     if (!make_kvra()) {
-        err("setcontrol-accept: cannot make C:\\KVRA\r\n");
         clean_up();
-        return 2;
+        return refuse("cannot make C:\\KVRA");
     }
 
-    std::string failures, skips;
+    std::string failures, skips, times;
     int passed = 0, failed = 0, skipped = 0;
     for (std::size_t i = 0; i < chosen.size(); ++i) {
         const acceptance_case& c = chosen[i];
-        out("[" + std::to_string(i + 1) + "/" + std::to_string(chosen.size()) + "] " + c.name + " ... ");
+        const std::string counter = "[" + std::to_string(i + 1) + "/" + std::to_string(chosen.size()) + "] ";
+        out(counter + c.name + " ... ");
+        const ULONGLONG case_start = GetTickCount64();
         // Each case twice: as it is, then with the run journal on, which must change nothing.
-        case_outcome result = run_case(c, kit, temp_folder, false);
+        case_outcome result = run_case(c, kit, temp_folder, false, case_limit);
         const char* way = "";
         if (!result.skipped && result.passed) {
-            result = run_case(c, kit, temp_folder, true);
+            result = run_case(c, kit, temp_folder, true, case_limit);
             way = " (with SETCONTROL_JOURNAL set)";
         }
+        const char* verdict = result.skipped ? "SKIP" : result.passed ? "PASS" : "FAIL";
+        times += "  " + counter + c.name + ": " + verdict + ", " + sc::kit::seconds_since(case_start) + "\r\n";
+        out(std::string(verdict) + "\r\n");
         if (result.skipped) {
             ++skipped;
-            out("SKIP\r\n");
             skips += "  " + c.name + ": " + result.trouble + "\r\n";
             continue;
         }
         if (result.passed) {
             ++passed;
-            out("PASS\r\n");
             continue;
         }
         ++failed;
-        out("FAIL\r\n");
         failures += "\r\nCase " + c.name + way + ": " + c.shows + "\r\n";
+        if (result.hit_limit)
+            failures += "  hit the case limit of " + std::to_string(case_limit) +
+                        " s (--case-limit): the kit ended the controller and all it had started\r\n";
         if (!result.trouble.empty()) failures += "  not run: " + result.trouble + "\r\n";
+        else
+            failures += "  processes in the case's job: " + std::to_string(result.processes) +
+                        " (the controller and the programs it started); starts the stand-ins logged: " +
+                        std::to_string(result.starts_logged) + "\r\n";
         for (const comparison& d : result.differences)
             failures += "  " + d.what + ": first difference at offset " + first_difference(d.expected, d.actual) +
                         "\r\n    expected: " + escaped(d.expected) + "\r\n    actual:   " + escaped(d.actual) + "\r\n";
+        if (!result.journal.empty()) {
+            failures += "  the controller's journal of this run:\r\n";
+            for (std::size_t at = 0; at < result.journal.size();) {
+                std::size_t end = result.journal.find('\n', at);
+                end = end == std::string::npos ? result.journal.size() : end + 1;
+                std::string line = result.journal.substr(at, end - at);
+                while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+                failures += "    " + line + "\r\n";
+                at = end;
+            }
+        }
     }
     {
         holding_kit_lock lock;
@@ -692,7 +756,11 @@ int main(int argc, char** argv) {
 
     std::string closing = std::to_string(passed) + " passed, " + std::to_string(failed) + " failed, " +
                           std::to_string(skipped) + " skipped\r\n";
-    std::string report = "setcontrol-accept report\r\n\r\n" + machine_facts(kit.controller) + "\r\n" + closing +
+    std::string report = "setcontrol-accept report\r\n\r\n" + sc::kit::run_lines(start, options) +
+                         machine_facts(kit.controller) + sc::kit::cases_line(chosen.size(), all.size(), !only.empty()) +
+                         "Case limit: " + std::to_string(case_limit) + " s\r\n" +
+                         "Run time: " + sc::kit::seconds_since(start.ticks) + "\r\n\r\n" + closing +
+                         "\r\nCase run times\r\n" + times +
                          (skips.empty() ? std::string() : "\r\nSkipped cases\r\n" + skips) +
                          (failures.empty() ? std::string() : "\r\nFailed cases\r\n" + failures);
     std::string report_path = report_dir + "\\" + report_name;

@@ -10,6 +10,12 @@
 # for every run on one commit. Its path is the last line of the output.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+# Entries under "Unreleased" would ship under an old version number: refused before any build.
+if ! problems=$(/usr/bin/python3 "$top/scripts/changelog_check.py" "$top"); then
+  echo "$problems" >&2
+  echo "No release: the changelog does not name this version." >&2
+  exit 1
+fi
 "$top/scripts/build.sh" --release
 
 version=$(cat "$top/build/release-x64/version.txt")

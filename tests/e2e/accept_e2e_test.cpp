@@ -4,12 +4,15 @@
 // leaves it as it was; a kit stopped in the middle of a case leaves a folder the next run removes;
 // a failed case shows in the report with the bytes expected and seen.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <regex>
 #include <utility>
 #include <string>
 #include <vector>
@@ -40,6 +43,46 @@ std::string progress(std::size_t i, std::size_t n, const std::string& name, cons
 }
 
 std::string report() { return read_file(host_path(report_folder + "\\setcontrol-accept-report.txt")); }
+
+// The report with what differs from run to run written as a fixed word: the times and the
+// seconds each case and the run took (their form is checked here), and the Windows build. The
+// computer and user are Wine's: the host's name in capitals and the Unix user.
+std::string masked_report(const std::string& text) {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    std::string computer = host;
+    computer = computer.substr(0, computer.find('.')).substr(0, 15);
+    for (char& ch : computer) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const passwd* user = getpwuid(getuid());
+    const std::pair<std::regex, std::string> masks[] = {
+        {std::regex("^Started \\((UTC|local time)\\): \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\r$"),
+         "Started ($1): TIME\r"},
+        {std::regex("^Computer: " + computer + "\\r$"), "Computer: HOST\r"},
+        {std::regex("^User: " + std::string(user ? user->pw_name : "?") + "\\r$"), "User: USER\r"},
+        {std::regex("^Windows version: .*\\r$"), "Windows version: VERSION\r"},
+        {std::regex("^Controller SHA-256: [0-9a-f]{64}\\r$"), "Controller SHA-256: SUM\r"},
+        {std::regex("^(Run time: |  .*: (PASS|FAIL|SKIP), )\\d+\\.\\d s\\r$"), "$1S\r"},
+    };
+    std::string masked;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::string line = text.substr(at, end - at), ending = line.back() == '\n' ? "\n" : "";
+        if (!ending.empty()) line.pop_back();
+        for (const auto& [pattern, word] : masks) line = std::regex_replace(line, pattern, word);
+        masked += line + ending;
+        at = end;
+    }
+    return masked;
+}
+
+// The report's lines naming the run, masked, for a run of `controller` with these options.
+std::string identity(const std::string& options, const std::string& controller, const char* version = "(none)") {
+    return "Started (UTC): TIME\r\nStarted (local time): TIME\r\nComputer: HOST\r\nUser: USER\r\nElevated: yes\r\n"
+           "Options: " + options + "\r\nWindows version: VERSION\r\nWindows width: 64-bit\r\nANSI code page: 1252\r\n"
+           "Controller: " + controller + "\r\nController version resource: " + version +
+           "\r\nController SHA-256: SUM\r\nKit version: 1.1.0 (x64)\r\n";
+}
 
 // Folders the kit left in Wine's %TEMP% (C:\users\<user>\Temp in Wine 8, AppData\Local\Temp
 // on Windows).
@@ -91,13 +134,25 @@ TEST(AcceptanceKit, EveryCasePassesAgainstThisBuild) {
     s.stdin_console({});
     result r = run(s);
 
-    std::string expected;
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        expected += progress(i + 1, cases.size(), cases[i].name,
-                             cases[i].calculation_other_width && !other_width ? "SKIP" : "PASS");
+    std::string expected, times, skips;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const char* verdict = cases[i].calculation_other_width && !other_width ? "SKIP" : "PASS";
+        expected += progress(i + 1, cases.size(), cases[i].name, verdict);
+        times += "  [" + std::to_string(i + 1) + "/" + std::to_string(cases.size()) + "] " + cases[i].name + ": " +
+                 verdict + ", S\r\n";
+        if (verdict[0] == 'S')
+            skips = "\r\nSkipped cases\r\n  " + cases[i].name +
+                    ": no stand-ins of the other width beside the kit (the release folder's x86 folder)\r\n";
+    }
     std::string closing = std::to_string(cases.size() - (other_width ? 0 : 1)) + " passed, 0 failed, " +
                           (other_width ? "0" : "1") + " skipped\r\n";
     expected += closing;
+    // A whole run, named as one, with each case's time.
+    EXPECT_EQ(masked_report(report()),
+              "setcontrol-accept report\r\n\r\n" +
+                  identity("(none)", "C:\\SC-KIT\\x64\\setcontrol.exe", "1.1.0.0") + "Cases run: " +
+                  std::to_string(cases.size()) + " of " + std::to_string(cases.size()) +
+                  "\r\nCase limit: 600 s\r\nRun time: S\r\n\r\n" + closing + "\r\nCase run times\r\n" + times + skips);
     if (!other_width) std::cout << "the 32-bit case is skipped: " << *i686_unavailable() << "\n";
     EXPECT_EQ(r.out, expected) << report();
     EXPECT_EQ(r.err, "");
@@ -110,6 +165,23 @@ TEST(AcceptanceKit, EveryCasePassesAgainstThisBuild) {
     std::cout << "setcontrol-accept under Wine: " << line.substr(0, line.find('\r')) << "\n";
 }
 
+// The kit's console window shows one line per case and the closing line: the replies it types
+// for the controller are not echoed there. The window's text is read back from the console.
+TEST(AcceptanceKit, TypedRepliesDoNotShowInTheKitsWindow) {
+    fs::remove_all(kvra());
+    run_request s = kit_run("");
+    s.program = tool("screen_of");
+    s.command_line = "screen_of.exe " + tool("setcontrol-accept") + " --controller " + setcontrol() +
+                     " --only console_reply_runs_command console_reply_too_long";
+    s.stdin_console({});
+    result r = run(s);
+    EXPECT_EQ(r.out, progress(1, 2, "console_reply_runs_command", "PASS") +
+                         progress(2, 2, "console_reply_too_long", "PASS") + "2 passed, 0 failed, 0 skipped\r\n")
+        << report();
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0u);
+}
+
 TEST(AcceptanceKit, WithoutAConsoleTheTypedCasesAreSkippedAndSaidSo) {
     fs::remove_all(kvra());
     result r = run(kit_run(" --only console_reply_empty pause_reply_empty"));
@@ -117,24 +189,31 @@ TEST(AcceptanceKit, WithoutAConsoleTheTypedCasesAreSkippedAndSaidSo) {
                          "1 passed, 0 failed, 1 skipped\r\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_code, 0u);
-    std::string text = report();
-    std::size_t skipped = text.find("\r\nSkipped cases\r\n");
-    ASSERT_NE(skipped, std::string::npos) << text;
-    EXPECT_EQ(text.substr(skipped),
-              "\r\nSkipped cases\r\n  console_reply_empty: no console to type into (run the kit in a console window)\r\n");
+    EXPECT_EQ(masked_report(report()),
+              "setcontrol-accept report\r\n\r\n" +
+                  identity("--controller " + setcontrol() + " --only console_reply_empty pause_reply_empty",
+                           setcontrol(), "1.1.0.0") +
+                  "Cases run: 2 of " + std::to_string(sc::kit::cases().size()) +
+                  " (a partial run: --only; not an acceptance of the machine)\r\n"
+                  "Case limit: 600 s\r\nRun time: S\r\n\r\n1 passed, 0 failed, 1 skipped\r\n"
+                  "\r\nCase run times\r\n  [1/2] pause_reply_empty: PASS, S\r\n  [2/2] console_reply_empty: SKIP, S\r\n"
+                  "\r\nSkipped cases\r\n  console_reply_empty: no console to type into (run the kit in a console window)\r\n");
 }
 
-TEST(AcceptanceKit, WritesASandboxConfigurationForItsOwnFolder) {
+TEST(AcceptanceKit, WritesASandboxConfigurationForTheWholeReleaseFolder) {
     fs::remove_all(kvra());
     fs::remove_all(host_path(report_folder));
+    // The sandbox needs only that both widths are there; their 32-bit stand-ins may not run here.
+    if (!lay_out_release_folder()) fs::create_directories(host_path("C:\\SC-KIT\\x86"));
+    fs::copy_file(host_path(tool("nuvor_standin")), host_path("C:\\SC-KIT\\x86\\nuvor_standin.exe"),
+                  fs::copy_options::skip_existing);
     run_request s = kit_run("");
+    s.program = "C:\\SC-KIT\\x64\\setcontrol-accept.exe";
     s.command_line = "setcontrol-accept.exe --write-sandbox-config";
     result r = run(s);
-    std::string kit_folder = tool("setcontrol-accept");
-    kit_folder.erase(kit_folder.rfind('\\'));
     const std::string results = report_folder + "\\setcontrol-accept-results";
-    EXPECT_EQ(r.out, "setcontrol-accept.wsb written: it maps " + kit_folder + " read-only and " + results +
-                         " for the report\r\n");
+    EXPECT_EQ(r.out, "setcontrol-accept.wsb written: it maps C:\\SC-KIT (x64 and x86) read-only and " + results +
+                         " for the report; the sandbox runs x64\\setcontrol-accept.exe\r\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_code, 0u);
     EXPECT_TRUE(fs::is_directory(host_path(results)));
@@ -143,7 +222,7 @@ TEST(AcceptanceKit, WritesASandboxConfigurationForItsOwnFolder) {
     // The shipped pattern with its two host folders filled in.
     std::string expected = read_file(fs::path(SC_SOURCE_DIR) / "kit" / "setcontrol-accept.wsb");
     for (const auto& [pattern, folder] : {std::pair<std::string, std::string>{
-                                              "C:\\Users\\operator\\Downloads\\setcontrol\\x64", kit_folder},
+                                              "C:\\Users\\operator\\Downloads\\setcontrol", "C:\\SC-KIT"},
                                           {"C:\\Users\\operator\\Downloads\\setcontrol\\setcontrol-accept-results",
                                            results}}) {
         std::string line = "<HostFolder>" + pattern + "</HostFolder>";
@@ -154,12 +233,30 @@ TEST(AcceptanceKit, WritesASandboxConfigurationForItsOwnFolder) {
     EXPECT_EQ(read_file(host_path(report_folder + "\\setcontrol-accept.wsb")), expected);
 }
 
+TEST(AcceptanceKit, WritesNoSandboxConfigurationWithoutBothWidths) {
+    fs::remove_all(host_path(report_folder));
+    // The kit of this build, in a folder with no x64 and x86 beside it.
+    std::string kit_folder = tool("setcontrol-accept");
+    kit_folder.erase(kit_folder.rfind('\\'));
+    std::string release = kit_folder.substr(0, kit_folder.rfind('\\'));
+    run_request s = kit_run("");
+    s.command_line = "setcontrol-accept.exe --write-sandbox-config";
+    result r = run(s);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "setcontrol-accept: " + release + " is not a whole release folder (no x64\\setcontrol-accept.exe); "
+                     "unpack the whole zip and run the kit from its x64 or x86 folder\r\n");
+    EXPECT_EQ(r.exit_code, 2u);
+    EXPECT_FALSE(file_exists(host_path(report_folder + "\\setcontrol-accept.wsb")));
+}
+
 TEST(AcceptanceKit, RefusesAFolderItDidNotMakeAndLeavesItAsItWas) {
     clear_kvra();
     write_kvra("CONTROL.TXT", "3 1\r\n");
     write_kvra("RESULTS\\DaridOut1.txt", "an operator's result\r\n");
     std::map<std::string, std::string> before = snapshot_of_kvra();
-    result r = run(kit_run(""));
+    run_request s = kit_run("");
+    write_file(host_path(report_folder + "\\setcontrol-accept-report.txt"), "an older report\r\n");
+    result r = run(s);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
               "setcontrol-accept: C:\\KVRA exists and was not made by this kit; run it on a staging machine or in "
@@ -167,6 +264,81 @@ TEST(AcceptanceKit, RefusesAFolderItDidNotMakeAndLeavesItAsItWas) {
     EXPECT_EQ(r.exit_code, 2u);
     EXPECT_EQ(snapshot_of_kvra(), before);
     EXPECT_EQ(list_kvra(), (std::vector<std::string>{"CONTROL.TXT", "RESULTS\\DaridOut1.txt"}));
+    // The report says so, in place of the older one.
+    EXPECT_EQ(masked_report(report()),
+              "setcontrol-accept report\r\n\r\nRefused: C:\\KVRA exists and was not made by this kit; run it on a "
+              "staging machine or in Windows Sandbox (setcontrol-accept --write-sandbox-config) instead\r\n\r\n" +
+                  identity("--controller " + setcontrol(), setcontrol(), "1.1.0.0") +
+                  "\r\nNo case was run: this is no acceptance of the machine.\r\n");
+}
+
+// Options the kit cannot use are refused, with the usage, and the report says why.
+TEST(AcceptanceKit, RefusesACaseLimitThatIsNoWholeNumberOfSeconds) {
+    fs::remove_all(kvra());
+    const std::string usage =
+        "usage: setcontrol-accept [--controller PATH] [--only NAME...] [--list] [--keep-report-dir DIR]\r\n"
+        "                         [--case-limit SECONDS]\r\n"
+        "       setcontrol-accept --write-sandbox-config\r\n";
+    const std::string why = "--case-limit takes a whole number of seconds from 1 to 86400";
+    for (const char* value : {" 0", " 86401", " 1.5", " -3", " ten", ""}) {
+        SCOPED_TRACE(value);
+        result r = run(kit_run(" --only quiet_1_sets --case-limit" + std::string(value)));
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, usage + "setcontrol-accept: " + why + "\r\n");
+        EXPECT_EQ(r.exit_code, 2u);
+        EXPECT_EQ(masked_report(report()),
+                  "setcontrol-accept report\r\n\r\nRefused: " + why + "\r\n\r\n" +
+                      identity("--controller " + setcontrol() + " --only quiet_1_sets --case-limit" + value, setcontrol(),
+                               "1.1.0.0") +
+                      "\r\nNo case was run: this is no acceptance of the machine.\r\n");
+        EXPECT_FALSE(file_exists(kvra()));
+    }
+}
+
+// A controller that never ends, and leaves a process of its own running: at the case limit the
+// kit ends both, says so in the report, and goes on with the next case.
+TEST(AcceptanceKit, ACaseAtItsLimitIsEndedWithAllItStartedAndNamedInTheReport) {
+    fs::remove_all(kvra());
+    run_request s = kit_run("");
+    s.command_line = "setcontrol-accept.exe --controller " + tool("never_ends") +
+                     " --only quiet_1_sets pause_reply_empty --case-limit 2";
+    result r = run(s);
+    EXPECT_EQ(r.out, progress(1, 2, "quiet_1_sets", "FAIL") + progress(2, 2, "pause_reply_empty", "FAIL") +
+                         "0 passed, 2 failed, 0 skipped\r\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 1u);
+    EXPECT_FALSE(file_exists(kvra()));
+    EXPECT_EQ(kit_temp_folders(), std::vector<std::string>{});
+    // Of each failed case: its heading, the limit, and the exit status.
+    std::string text = report(), seen;
+    std::size_t failed = text.find("\r\nFailed cases\r\n");
+    ASSERT_NE(failed, std::string::npos) << text;
+    for (std::size_t at = text.find("\r\nCase ", failed); at != std::string::npos; at = text.find("\r\nCase ", at + 2)) {
+        std::size_t heading_end = text.find("\r\n", at + 2);
+        seen += text.substr(at + 2, heading_end - at - 2) + "\r\n";
+        std::size_t limit = text.find("\r\n  hit the case limit", heading_end);
+        seen += limit == heading_end ? text.substr(limit + 2, text.find("\r\n", limit + 2) - limit) : "(no limit line)\r\n";
+        // Nothing of the case before was running when this one started (see never_ends.cpp).
+        std::size_t output = text.find("  standard output: ", heading_end);
+        std::size_t actual = output == std::string::npos ? output : text.find("    actual:   ", output);
+        if (actual != std::string::npos) seen += text.substr(actual, text.find("\r\n", actual) + 2 - actual);
+        std::size_t status = text.find("  exit status: ", heading_end);
+        for (int line = 0; line < 3 && status != std::string::npos; ++line) {
+            std::size_t end = text.find("\r\n", status) + 2;
+            seen += text.substr(status, end - status);
+            status = end;
+        }
+    }
+    const std::vector<sc::kit::acceptance_case> all = sc::kit::cases();
+    std::string expected;
+    for (const char* name : {"quiet_1_sets", "pause_reply_empty"})
+        for (const auto& c : all)
+            if (c.name == name)
+                expected += "Case " + c.name + ": " + c.shows +
+                            "\r\n  hit the case limit of 2 s (--case-limit): the kit ended the controller and all it "
+                            "had started\r\n    actual:   \r\n  exit status: first difference at offset 0\r\n    expected: 0\r\n"
+                            "    actual:   (still running at the case limit of 2 s, --case-limit; ended by the kit)\r\n";
+    EXPECT_EQ(seen, expected);
 }
 
 TEST(AcceptanceKit, AKitStoppedInACaseLeavesAFolderTheNextRunRemoves) {
@@ -206,6 +378,8 @@ TEST(AcceptanceKit, AFailedCaseIsReportedWithTheBytesExpectedAndSeen) {
     EXPECT_EQ(text.substr(failed),
               "\r\nFailed cases\r\n"
               "\r\nCase control_folder_missing: no C:\\KVRA at all, and nothing is made: report F6416, status 1\r\n"
+              "  processes in the case's job: 1 (the controller and the programs it started); starts the stand-ins "
+              "logged: 0\r\n"
               "  standard error: first difference at offset 0\r\n"
               "    expected: \\r\\nrun-time error F6416: OPEN(C:\\\\KVRA\\\\CONTROL.TXT)\\r\\n- file or folder not found\\r\\n\r\n"
               "    actual:   \r\n"
@@ -213,14 +387,16 @@ TEST(AcceptanceKit, AFailedCaseIsReportedWithTheBytesExpectedAndSeen) {
               "    expected: 1\r\n"
               "    actual:   0\r\n");
 
-    // The machine's facts come first: those this test can know exactly.
-    std::map<std::string, std::string> facts;
-    std::size_t at = text.find("\r\n\r\n") + 4;
-    for (std::size_t end; (end = text.find("\r\n", at)) != std::string::npos && end != at; at = end + 2) {
-        std::string line = text.substr(at, end - at);
-        std::size_t colon = line.find(": ");
-        facts[line.substr(0, colon)] = colon == std::string::npos ? "" : line.substr(colon + 2);
-    }
+    // The run, named, and the machine's facts come first.
+    std::size_t known = sc::kit::cases().size();
+    EXPECT_EQ(masked_report(text.substr(0, failed)),
+              "setcontrol-accept report\r\n\r\n" +
+                  identity("--controller " + tool("do_nothing") + " --only control_folder_missing", tool("do_nothing")) +
+                  "Cases run: 1 of " + std::to_string(known) +
+                  " (a partial run: --only; not an acceptance of the machine)\r\n"
+                  "Case limit: 600 s\r\nRun time: S\r\n\r\n0 passed, 1 failed, 0 skipped\r\n"
+                  "\r\nCase run times\r\n  [1/1] control_folder_missing: FAIL, S\r\n");
+    // The masked sum is the file's own.
     std::string sum;
     {
         std::string command = "sha256sum '" + host_path(tool("do_nothing")).string() + "'";
@@ -230,12 +406,8 @@ TEST(AcceptanceKit, AFailedCaseIsReportedWithTheBytesExpectedAndSeen) {
         if (std::fgets(buffer.data(), buffer.size(), p)) sum = std::string(buffer.data()).substr(0, 64);
         pclose(p);
     }
-    EXPECT_EQ(facts["Controller"], tool("do_nothing"));
-    EXPECT_EQ(facts["Controller SHA-256"], sum);
-    EXPECT_EQ(facts["Controller version resource"], "(none)");
-    EXPECT_EQ(facts["Windows width"], "64-bit");
-    EXPECT_EQ(facts["Kit version"], "1.1.0 (x64)");
-    EXPECT_EQ(facts.size(), 7u);
+    std::string line = "\r\nController SHA-256: " + sum + "\r\n";
+    EXPECT_EQ(text.substr(text.find("\r\nController SHA-256: "), line.size()), line);
 }
 
 }  // namespace

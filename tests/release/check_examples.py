@@ -11,19 +11,42 @@ usage: check_examples.py EXAMPLES_DIR
 - setcontrol-task.xml: UTF-16 with a byte order mark, as Task Scheduler writes its own exports;
   well-formed XML; a version 1.2 Task that runs C:\\KVRA\\run-setcontrol.cmd in C:\\KVRA, starts
   no second instance while one runs, has a time limit, runs whether the user is logged on or not
-  and with the least privilege, in the context of a principal it defines;
+  and with the least privilege, in the context of a principal it defines; its triggers start
+  from a date already past (a future one delays the first run until then) and a missed start is
+  made up (StartWhenAvailable); the elements of each trigger and of Exec stand in the order of
+  the Task Scheduler schema's sequences;
 - setcontrol.sub: an HTCondor submit description that runs run-setcontrol.cmd /stage on Windows
   nodes, one job per machine (request_KVRA = 1), transfers files and brings back "results".
 
 Exit status 0 when all holds, 1 with what is wrong.
 """
 import os
+import datetime
 import re
 import sys
 import xml.etree.ElementTree as ET
 
 TASK_NS = "{http://schemas.microsoft.com/windows/2004/02/mit/task}"
 WRAPPER = "C:\\KVRA\\run-setcontrol.cmd"
+# Sequences of the schema (task.xsd 1.2): a trigger's common elements come first, in this order,
+# before its own (a calendar trigger's schedule); an Exec's elements in this order. Task
+# Scheduler refuses a file that breaks them.
+TRIGGER_SEQUENCE = ["Enabled", "StartBoundary", "EndBoundary", "Repetition", "ExecutionTimeLimit"]
+EXEC_SEQUENCE = ["Command", "Arguments", "WorkingDirectory"]
+
+
+def sequence_problem(element, sequence, where):
+    """The first child out of the schema's order, as a problem, or None: the sequence's elements
+    in its order, and any other element only after them."""
+    rank = len(sequence)  # of the elements seen so far, the highest place; others rank last
+    previous = None
+    for child in element:
+        name = child.tag.replace(TASK_NS, "")
+        place = sequence.index(name) if name in sequence else len(sequence)
+        if previous is not None and place < rank:
+            return f"setcontrol-task.xml: {where}: {name} stands after {previous}"
+        rank, previous = place, name
+    return None
 
 
 def check_wrapper(data):
@@ -73,6 +96,29 @@ def check_task(data):
     if not re.fullmatch(r"P(\d+D)?T(\d+H)?(\d+M)?(\d+S)?", text("Settings/ExecutionTimeLimit") or "") or \
             text("Settings/ExecutionTimeLimit") in ("PT0S", "P0D"):
         problems.append("setcontrol-task.xml: no time limit (Settings/ExecutionTimeLimit)")
+    triggers = root.find(TASK_NS + "Triggers")
+    for trigger in [] if triggers is None else list(triggers):
+        where = "Triggers/" + trigger.tag.replace(TASK_NS, "")
+        order = sequence_problem(trigger, TRIGGER_SEQUENCE, where)
+        if order:
+            problems.append(order)
+        start = trigger.find(TASK_NS + "StartBoundary")
+        try:
+            first = datetime.datetime.fromisoformat((start.text or "").strip()) if start is not None else None
+        except ValueError:
+            first = None
+        if first is None:
+            problems.append(f"setcontrol-task.xml: {where}: no StartBoundary date")
+        elif first.replace(tzinfo=None) > datetime.datetime.now():
+            problems.append(f"setcontrol-task.xml: {where}: StartBoundary {start.text.strip()} is in the future; "
+                            "the task would first run then")
+    for exec_element in root.iter(TASK_NS + "Exec"):
+        order = sequence_problem(exec_element, EXEC_SEQUENCE, "Actions/Exec")
+        if order:
+            problems.append(order)
+    if text("Settings/StartWhenAvailable") != "true":
+        problems.append("setcontrol-task.xml: a start missed while the machine was off is not made up "
+                        "(Settings/StartWhenAvailable)")
     actions, principal = root.find(TASK_NS + "Actions"), root.find(f"{TASK_NS}Principals/{TASK_NS}Principal")
     if actions is None or principal is None or actions.get("Context") != principal.get("id"):
         problems.append("setcontrol-task.xml: the actions do not run as the task's principal")

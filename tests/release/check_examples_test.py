@@ -80,6 +80,26 @@ class Damage(unittest.TestCase):
              [p + "LogonType does not run the task whether the user is logged on or not"]),
             ("another context", task_with('Context="Author"', 'Context="Other"'),
              [p + "the actions do not run as the task's principal"]),
+            ("a trigger's start before Enabled",
+             task_with("<Enabled>true</Enabled>\r\n      <StartBoundary>2026-01-01T01:00:00</StartBoundary>",
+                       "<StartBoundary>2026-01-01T01:00:00</StartBoundary>\r\n      <Enabled>true</Enabled>"),
+             [p + "Triggers/CalendarTrigger: Enabled stands after StartBoundary"]),
+            ("the schedule before the start", task_with(
+                "<StartBoundary>2026-01-01T01:00:00</StartBoundary>",
+                "<ScheduleByWeek><WeeksInterval>1</WeeksInterval></ScheduleByWeek>"
+                "<StartBoundary>2026-01-01T01:00:00</StartBoundary>"),
+             [p + "Triggers/CalendarTrigger: StartBoundary stands after ScheduleByWeek"]),
+            ("no start", task_with("<StartBoundary>2026-01-01T01:00:00</StartBoundary>", ""),
+             [p + "Triggers/CalendarTrigger: no StartBoundary date"]),
+            ("a start far ahead", task_with(">2026-01-01T01:00:00<", ">2999-01-01T01:00:00<"),
+             [p + "Triggers/CalendarTrigger: StartBoundary 2999-01-01T01:00:00 is in the future; "
+                  "the task would first run then"]),
+            ("the start folder before the program", task_with(
+                "<Command>C:\\KVRA\\run-setcontrol.cmd</Command>",
+                "<WorkingDirectory>C:\\KVRA</WorkingDirectory><Command>C:\\KVRA\\run-setcontrol.cmd</Command>"),
+             [p + "Actions/Exec: Command stands after WorkingDirectory"]),
+            ("a missed night not made up", task_with(">true</StartWhenAvailable>", ">false</StartWhenAvailable>"),
+             [p + "a start missed while the machine was off is not made up (Settings/StartWhenAvailable)"]),
         ]
         for name, data, expected in rows:
             with self.subTest(name):

@@ -109,7 +109,7 @@ class ReleaseEntries(unittest.TestCase):
 class SandboxPattern(unittest.TestCase):
     """kit/setcontrol-accept.wsb: what Windows Sandbox reads, as the kit fills it in."""
 
-    def test_two_mapped_folders_and_the_kit_run_at_logon(self):
+    def test_two_mapped_folders_and_the_x64_kit_run_at_logon(self):
         import xml.etree.ElementTree as ET
         root = ET.parse(os.path.join(SOURCE, "kit", "setcontrol-accept.wsb")).getroot()
         self.assertEqual(root.tag, "Configuration")
@@ -118,8 +118,9 @@ class SandboxPattern(unittest.TestCase):
         self.assertEqual([(f["SandboxFolder"], f["ReadOnly"]) for f in folders],
                          [("C:\\setcontrol-kit", "true"), ("C:\\setcontrol-results", "false")])
         self.assertTrue(all(re.fullmatch(r"[A-Z]:\\.+", f["HostFolder"]) for f in folders), folders)
+        # The release folder is mapped, both widths; the sandbox is 64-bit Windows: its x64 kit runs.
         self.assertEqual([c.text for c in root.find("LogonCommand")],
-                         ["cmd.exe /c cd /d C:\\setcontrol-results && C:\\setcontrol-kit\\setcontrol-accept.exe "
+                         ["cmd.exe /c cd /d C:\\setcontrol-results && C:\\setcontrol-kit\\x64\\setcontrol-accept.exe "
                           "> setcontrol-accept-output.txt 2>&1"])
 
 
