@@ -73,6 +73,11 @@ with `SETCONTROL_JOURNAL` and `SETCONTROL_STRICT=1` against the same run without
 
 - Ratio (with both against without, median of the round-by-round ratios): **{ratio:.3f}**
   (goal: at most 1.02); the round-by-round ratios: {", ".join(f"{j / p:.3f}" for j, p in zip(journal, plain))}
+
+What the two add to a set, by the code: four journal lines (one clock read and one write each),
+eight tick-count reads and two file-attribute queries of `DaridOut.txt`, against four process
+starts of 40 to 100 ms each under Wine. Where the round-by-round ratios spread widely (a loaded
+machine), the median tells only that the cost is below what the machine resolves.
 """
     readme = os.path.join(top, "bench", "README.md")
     with open(readme) as f:
