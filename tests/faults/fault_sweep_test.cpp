@@ -30,6 +30,7 @@
 #include "fake/fake_platform.h"
 #include "main/start_up.h"
 #include "support/console_texts.h"
+#include "support/fake_tool_chain.h"
 #include "support/fresh_process.h"
 #include "support/reports.h"
 
@@ -93,25 +94,7 @@ const std::string journal_file = "C:\\KVRA\\logs\\run.jsonl";
 // files, the control file and the replies.
 void lay_out(const scenario& s) {
     testing::reset_everything();
-    fake::add_folder("C:\\WIN");
-    fake::os().environment = std::vector<std::string>{"COMSPEC=" + shell, "PATH=C:\\WIN"};
-    fake::add_program(shell, [](const fake::spawned& child) {
-        std::istringstream words(child.command_line);
-        std::string self, slash_c, verb, from, to;
-        words >> self >> slash_c >> verb >> from >> to;
-        if (verb != "copy" || !fake::has_file(from)) return 1u;
-        fake::add_file(to, fake::file_bytes(from));
-        return 0u;
-    });
-    fake::add_program(nuvor, [](const fake::spawned&) {
-        fake::add_file("C:\\KVRA\\DaridOut.txt", "result");
-        return 0u;
-    });
-    fake::add_program(final_program, [](const fake::spawned&) { return 0u; });
-    for (const char* k : {"1", "2"}) {
-        fake::add_file(std::string("C:\\KVRA\\FSM") + k + ".TXT", "set");
-        fake::add_file(std::string("C:\\KVRA\\D") + k + ".TXT", "line");
-    }
+    testing::install_fake_tool_chain(2);
     if (!s.control.empty()) fake::add_file("C:\\KVRA\\CONTROL.TXT", s.control);
     if (s.marker_before) fake::add_file(marker, " OK\r\n");
     if (s.journal) {
