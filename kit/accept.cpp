@@ -23,7 +23,7 @@
 #include "cases.h"
 #include "report.h"
 #include "sandbox_pattern.h"
-#include "tool_io.h"
+#include "shared/tool_io.h"
 
 namespace {
 
@@ -156,10 +156,11 @@ std::string from_hex(const std::string& hex) {
 }
 
 // What the children were given, in the order they started, from the stand-ins' log
-// (tool_io::log_child_start): their command lines, and per child its standard handle types and
-// its hand-over block as "<cbReserved2> <hex>" (or "null").
+// (tool_io::log_child_start): their command lines, and per child its standard handle types, its
+// hand-over block as "<cbReserved2> <hex>" (or "null") and what it found behind each handle of
+// that block.
 struct children_seen {
-    std::vector<std::string> command_lines, types, blocks;
+    std::vector<std::string> command_lines, types, blocks, own;
 };
 
 children_seen children_logged(const std::string& log_path) {
@@ -173,6 +174,7 @@ children_seen children_logged(const std::string& log_path) {
         if (line.rfind("cmdline ", 0) == 0) seen.command_lines.push_back(from_hex(line.substr(8)));
         if (line.rfind("types ", 0) == 0) seen.types.push_back(line.substr(6));
         if (line.rfind("reserved2 ", 0) == 0) seen.blocks.push_back(line.substr(10));
+        if (line.rfind("own", 0) == 0) seen.own.push_back(line.substr(3));
         at = end + 2;
     }
     return seen;
@@ -248,6 +250,7 @@ struct case_outcome {
     bool skipped = false;
     bool passed = false;
     bool hit_limit = false;
+    bool kit_start_failed = false;  // the kit's own start of the program under test failed
     // For a failed case: processes that ran in the case's job, against the starts the stand-ins
     // logged. A program that the controller started but that ended before its first line (a
     // start the system failed) shows here, and not in the controller's output.
@@ -257,6 +260,18 @@ struct case_outcome {
     std::string journal;
     std::string trouble;  // the kit could not run the case as laid out
     std::vector<comparison> differences;
+
+    // A start the system failed (Wine fails one now and then on a loaded machine, with its
+    // internal error 1359): the kit's own start of the program under test, or a child the case
+    // expects missing from the stand-ins' log while the case's job ran a process beyond the
+    // controller and the starts logged, a program that ended before its first line. Not the
+    // controller's doing, so the case runs once more; a controller that breaks its children's
+    // starts fails the second run too.
+    bool start_failed_by_system(const acceptance_case& c) const {
+        if (kit_start_failed) return true;
+        return !skipped && !passed && !hit_limit && trouble.empty() && starts_logged < c.children.size() &&
+               processes > starts_logged + 1;
+    }
 };
 
 // The journal a run with SETCONTROL_JOURNAL left, against what the case expects of it: its own
@@ -406,6 +421,7 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
     if (!started) {
         if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
         SetLastError(start_error);
+        outcome.kit_start_failed = true;
         return trouble("cannot start " + program + " in a job of its own");
     }
     running_case = &job;
@@ -433,6 +449,7 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
     children_seen seen = children_logged(log_path);
     outcome.starts_logged = static_cast<unsigned long>(seen.command_lines.size());
     std::vector<std::string> types_expected(c.children.size(), sc::kit::std_types(c.input_kind)), blocks_expected;
+    std::vector<std::string> own_expected(c.children.size(), sc::kit::own_types(flags, handles));
     for (const std::string& child : c.children) {
         bool other = c.calculation_other_width && child.rfind(sc::kit::calculation, 0) == 0;
         std::string block = sc::kit::handover_block(flags, handles, other ? (own_width == 8 ? 4 : 8) : own_width);
@@ -448,6 +465,7 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
         {"children's command lines", joined(c.children), joined(seen.command_lines)},
         {"children's standard handle types", joined(types_expected), joined(seen.types)},
         {"children's hand-over blocks", joined(blocks_expected), joined(seen.blocks)},
+        {"children's own handles (the type behind each handed-over handle)", joined(own_expected), joined(seen.own)},
         {"C:\\KVRA exists", c.folder_left ? "yes" : "no", exists(kvra) ? "yes" : "no"},
     };
     for (const sc::kit::file_bytes& f : c.files)
@@ -460,6 +478,32 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
         if (each.expected != each.actual) outcome.differences.push_back(each);
     outcome.passed = outcome.differences.empty();
     return outcome;
+}
+
+// What a failed run saw: the processes against the starts logged, each difference with its
+// first offset and both byte strings escaped, and the controller's journal when it kept one.
+std::string failure_details(const case_outcome& result) {
+    std::string text;
+    if (!result.trouble.empty()) text += "  not run: " + result.trouble + "\r\n";
+    else
+        text += "  processes in the case's job: " + std::to_string(result.processes) +
+                " (the controller and the programs it started); starts the stand-ins logged: " +
+                std::to_string(result.starts_logged) + "\r\n";
+    for (const comparison& d : result.differences)
+        text += "  " + d.what + ": first difference at offset " + first_difference(d.expected, d.actual) +
+                "\r\n    expected: " + escaped(d.expected) + "\r\n    actual:   " + escaped(d.actual) + "\r\n";
+    if (!result.journal.empty()) {
+        text += "  the controller's journal of this run:\r\n";
+        for (std::size_t at = 0; at < result.journal.size();) {
+            std::size_t end = result.journal.find('\n', at);
+            end = end == std::string::npos ? result.journal.size() : end + 1;
+            std::string line = result.journal.substr(at, end - at);
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+            text += "    " + line + "\r\n";
+            at = end;
+        }
+    }
+    return text;
 }
 
 // ---- The machine's facts ---------------------------------------------------------------------
@@ -696,19 +740,27 @@ int main(int argc, char** argv) {
         return refuse("cannot make C:\\KVRA");
     }
 
-    std::string failures, skips, times;
+    std::string failures, skips, times, run_again;
     int passed = 0, failed = 0, skipped = 0;
     for (std::size_t i = 0; i < chosen.size(); ++i) {
         const acceptance_case& c = chosen[i];
         const std::string counter = "[" + std::to_string(i + 1) + "/" + std::to_string(chosen.size()) + "] ";
         out(counter + c.name + " ... ");
         const ULONGLONG case_start = GetTickCount64();
-        // Each case twice: as it is, then with the run journal on, which must change nothing.
-        case_outcome result = run_case(c, kit, temp_folder, false, case_limit);
+        // Each case twice: as it is, then with the run journal on, which must change nothing. A run
+        // whose start the system failed runs once more, and the report keeps what it saw.
         const char* way = "";
+        auto run_as = [&](bool with_journal) {
+            case_outcome outcome = run_case(c, kit, temp_folder, with_journal, case_limit);
+            if (!outcome.start_failed_by_system(c)) return outcome;
+            run_again += "\r\nCase " + c.name + way + ": run again, its first run saw a start the system failed\r\n" +
+                         failure_details(outcome);
+            return run_case(c, kit, temp_folder, with_journal, case_limit);
+        };
+        case_outcome result = run_as(false);
         if (!result.skipped && result.passed) {
-            result = run_case(c, kit, temp_folder, true, case_limit);
             way = " (with SETCONTROL_JOURNAL set)";
+            result = run_as(true);
         }
         const char* verdict = result.skipped ? "SKIP" : result.passed ? "PASS" : "FAIL";
         times += "  " + counter + c.name + ": " + verdict + ", " + sc::kit::seconds_since(case_start) + "\r\n";
@@ -727,25 +779,7 @@ int main(int argc, char** argv) {
         if (result.hit_limit)
             failures += "  hit the case limit of " + std::to_string(case_limit) +
                         " s (--case-limit): the kit ended the controller and all it had started\r\n";
-        if (!result.trouble.empty()) failures += "  not run: " + result.trouble + "\r\n";
-        else
-            failures += "  processes in the case's job: " + std::to_string(result.processes) +
-                        " (the controller and the programs it started); starts the stand-ins logged: " +
-                        std::to_string(result.starts_logged) + "\r\n";
-        for (const comparison& d : result.differences)
-            failures += "  " + d.what + ": first difference at offset " + first_difference(d.expected, d.actual) +
-                        "\r\n    expected: " + escaped(d.expected) + "\r\n    actual:   " + escaped(d.actual) + "\r\n";
-        if (!result.journal.empty()) {
-            failures += "  the controller's journal of this run:\r\n";
-            for (std::size_t at = 0; at < result.journal.size();) {
-                std::size_t end = result.journal.find('\n', at);
-                end = end == std::string::npos ? result.journal.size() : end + 1;
-                std::string line = result.journal.substr(at, end - at);
-                while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-                failures += "    " + line + "\r\n";
-                at = end;
-            }
-        }
+        failures += failure_details(result);
     }
     {
         holding_kit_lock lock;
@@ -761,6 +795,7 @@ int main(int argc, char** argv) {
                          "Case limit: " + std::to_string(case_limit) + " s\r\n" +
                          "Run time: " + sc::kit::seconds_since(start.ticks) + "\r\n\r\n" + closing +
                          "\r\nCase run times\r\n" + times +
+                         (run_again.empty() ? std::string() : "\r\nCases run again\r\n" + run_again) +
                          (skips.empty() ? std::string() : "\r\nSkipped cases\r\n" + skips) +
                          (failures.empty() ? std::string() : "\r\nFailed cases\r\n" + failures);
     std::string report_path = report_dir + "\\" + report_name;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "journal_lines.h"
-#include "support/console_texts.h"
-#include "support/reports.h"
-#include "support/stand_in_texts.h"
+#include "shared/console_texts.h"
+#include "shared/reports.h"
+#include "shared/stand_in_texts.h"
 
 namespace sc::kit {
 
@@ -95,6 +95,19 @@ inline std::uint8_t stdin_flags(input kind) { return kind == input::bytes ? 0x81
 // The child's GetFileType of its standard input, output and error ("none" for no handle).
 inline std::string std_types(input kind) {
     return std::string(kind == input::bytes ? "1" : kind == input::none ? "none" : "2") + " 1 1";
+}
+
+// What a child finds behind each descriptor handed over to it, when the handles are its own:
+// " <type>" per descriptor, the type its flags give (a device 2, a pipe 3, else a disk file 1),
+// or " none" for no handle.
+inline std::string own_types(const std::uint8_t (&flags)[3], const std::int64_t (&handles)[3]) {
+    std::string words;
+    for (int fd = 0; fd < 3; ++fd)
+        words += handles[fd] == -1 || handles[fd] == 0 ? " none"
+                 : flags[fd] & 0x40                    ? " 2"
+                 : flags[fd] & 0x08                    ? " 3"
+                                                       : " 1";
+    return words;
 }
 
 inline std::string handover_block(const std::uint8_t (&flags)[3], const std::int64_t (&handles)[3], int width) {
@@ -199,15 +212,28 @@ inline const std::string marker_ok = " OK\r\n";
 // What the calculation stand-in prints in set k (sets past 10 work on set 10's inputs).
 inline std::string calculation_out(int k) { return nuvor_out(std::min(k, 10), k == 1); }
 
+// The interpreter's lines for set k's staging copies and its saving copy (sets 1 to 10 only).
+inline std::string staging_lines(int k) {
+    std::string n = std::to_string(k);
+    return k > 10 ? "" : shell_line(" /c copy c:\\KVRA\\FSM" + n + ".TXT  c:\\KVRA\\FSM.TXT") +
+                             shell_line(" /c copy c:\\KVRA\\D" + n + ".TXT  c:\\KVRA\\disc-line.dat");
+}
+inline std::string saving_line(int k) {
+    return k > 10 ? "" : shell_line(" /c copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut" + std::to_string(k) + ".txt");
+}
+
+// A set's copies come before its first record and its saving copy after its end record, before
+// the line end the next record writes.
 inline std::string quiet_out(int sets) {
     std::string out = sets == 0 ? nuvor_no_input : "";
-    for (int k = 1; k <= sets; ++k) out += calculation_out(k);
+    for (int k = 1; k <= sets; ++k) out += staging_lines(k) + calculation_out(k) + saving_line(k);
     return out + ravolinex_out(std::max(0, std::min(sets, 10))) + stop_line;
 }
 inline std::string monitor_out(int sets) {
     std::string out;
     for (int k = 1; k <= sets; ++k)
-        out += (k > 1 ? crlf : "") + start_record(k) + calculation_out(k) + crlf + end_record(k) + crlf + prompt;
+        out += staging_lines(k) + (k > 1 ? crlf : "") + start_record(k) + calculation_out(k) + crlf + end_record(k) +
+               saving_line(k) + crlf + prompt;
     if (sets == 0) out += nuvor_no_input;
     // After a pause the console line is still marked pending, so the end-of-run record starts a new line.
     return out + ravolinex_out(std::min(sets, 10)) + (sets > 0 ? crlf : "") + run_end + crlf + prompt + crlf +
@@ -256,7 +282,8 @@ inline acceptance_case pause_case(std::string name, std::string shows, input kin
     c.current_directory = "C:\\KVRA";
     c.input_kind = kind;
     c.replies = std::move(replies);
-    c.out = before_pause + (outcome == reply_outcome::too_long ? reply_too_long : "") + stopped;
+    c.out = before_pause + (outcome == reply_outcome::too_long ? reply_too_long : "") +
+            (outcome == reply_outcome::runs_copy ? shell_line(" /c " + copy_reply) : "") + stopped;
     c.children = {final_program};
     c.files = {{"FLAG1.TXT", marker_ok}, {"SEEN.TXT", std::nullopt}};
     if (outcome == reply_outcome::runs_copy) {
@@ -363,10 +390,11 @@ inline std::vector<acceptance_case> cases() {
         c.replies = blank_replies(monitor ? 3 : 2);
         c.err.clear();
         for (int k = 1; k <= sets; ++k) c.err += "SHELL: copy failed, error 2\r\n";
-        c.out = monitor ? start_record(1) + crlf + abnormal + crlf + prompt + crlf + end_record(1) + crlf + prompt +
-                              ravolinex_out(0) + crlf + run_end + crlf + prompt + crlf + stop_line + crlf
-                        : abnormal + crlf + prompt + crlf + abnormal + crlf + prompt + ravolinex_out(0) + crlf +
-                              stop_line + crlf;
+        c.out = monitor ? staging_lines(1) + start_record(1) + crlf + abnormal + crlf + prompt + crlf + end_record(1) +
+                              saving_line(1) + crlf + prompt + ravolinex_out(0) + crlf + run_end + crlf + prompt + crlf +
+                              stop_line + crlf
+                        : staging_lines(1) + abnormal + crlf + prompt + saving_line(1) + staging_lines(2) + crlf +
+                              abnormal + crlf + prompt + saving_line(2) + ravolinex_out(0) + crlf + stop_line + crlf;
         c.children = children_of_sets(sets, false);
         c.files = files_after(0, marker_ok);
         all.push_back(c);
@@ -388,7 +416,9 @@ inline std::vector<acceptance_case> cases() {
                   (not_started ? ": counted as not started" : ": ignored");
         c.env = {{"NUVOR_EXIT", std::string(status)}};
         c.replies = "\r\n";
-        if (not_started) c.out = nuvor_out(1, true) + abnormal + crlf + prompt + ravolinex_out(1) + crlf + stop_line + crlf;
+        if (not_started)
+            c.out = staging_lines(1) + nuvor_out(1, true) + abnormal + crlf + prompt + saving_line(1) + ravolinex_out(1) +
+                    crlf + stop_line + crlf;
         all.push_back(c);
     }
 
@@ -468,8 +498,8 @@ inline std::vector<acceptance_case> cases() {
         c.shows = "FLAG1.TXT already there: every set runs, then F6415 and status 1; the old marker stays";
         c.arrange = arrangement::earlier_marker;
         c.replies = blank_replies(2);
-        c.out = start_record(1) + nuvor_out(1, true) + crlf + end_record(1) + crlf + prompt + ravolinex_out(1) + crlf +
-                run_end + crlf + prompt + crlf;
+        c.out = staging_lines(1) + start_record(1) + nuvor_out(1, true) + crlf + end_record(1) + saving_line(1) + crlf +
+                prompt + ravolinex_out(1) + crlf + run_end + crlf + prompt + crlf;
         c.err = statement_report(6415, ": OPEN(", "C:\\KVRA\\FLAG1.TXT");
         c.status = 1;
         c.files = files_after(1, std::string("earlier"));
@@ -482,7 +512,7 @@ inline std::vector<acceptance_case> cases() {
         c.arrange = arrangement::hold_set_input;
         // Without FSM.TXT the calculation writes no DaridOut.txt, so the saving copy fails too.
         c.err = "SHELL: copy failed, error 32\r\nSHELL: copy failed, error 2\r\n";
-        c.out = nuvor_no_input + ravolinex_out(0) + stop_line;
+        c.out = staging_lines(1) + nuvor_no_input + saving_line(1) + ravolinex_out(0) + stop_line;
         c.files = files_after(0, marker_ok);
         c.files.push_back({"FSM.TXT", std::nullopt});
         c.files.push_back({"disc-line.dat", disc(1)});
@@ -516,7 +546,7 @@ inline std::vector<acceptance_case> cases() {
         c.control = "3 0\r\n";
         c.env = {{strict_on_name, std::string("1")}};
         c.arrange = arrangement::remove_d2;
-        c.out = calculation_out(1);
+        c.out = staging_lines(1) + calculation_out(1) + saving_line(1) + staging_lines(2);
         c.err = "SHELL: copy failed, error 2\r\n" + strict_stop +
                 "2: stage-line command \"copy c:\\KVRA\\D2.TXT  c:\\KVRA\\disc-line.dat\" ended with exit code 1\r\n";
         c.status = 3;
@@ -555,7 +585,7 @@ inline std::vector<acceptance_case> cases() {
         c.shows = s.shows;
         c.control = "2 0\r\n";
         c.env = {{strict_on_name, std::string("1")}, s.setting};
-        c.out = calculation_out(1);
+        c.out = staging_lines(1) + calculation_out(1);
         c.err = strict_stop + "1: program C:\\KVRA\\NUVOR.EXE " + s.ended + "\r\n";
         c.status = 3;
         c.children = {copy_command("FSM1.TXT", "FSM.TXT"), copy_command("D1.TXT", "disc-line.dat"), calculation};

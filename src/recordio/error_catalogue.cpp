@@ -10,7 +10,7 @@ namespace code = runtime::error_code_value;
 using enum statement_kind;
 
 // A number named where record I/O finds the failure has its constant in found_error_numbers.h; a number
-// only an error code chooses is written here alone. tests/support/reports.cpp holds the tests' own
+// only an error code chooses is written here alone. kit/shared/reports.cpp holds the tests' own
 // copy of the numbers and messages, and docs/operators.md names each one.
 constexpr run_time_error_row catalogue[] = {
     {.number = rte::number_too_large, .message = "number too large for an integer"},

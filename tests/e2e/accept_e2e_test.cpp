@@ -122,6 +122,19 @@ bool lay_out_release_folder() {
     return true;
 }
 
+// The report without its "Cases run again" section, which is shown instead: on a loaded machine
+// Wine fails a process start now and then, and the kit runs such a case once more and says so.
+std::string without_cases_run_again(const std::string& text) {
+    const std::string heading = "\r\nCases run again\r\n";
+    std::size_t from = text.find(heading);
+    if (from == std::string::npos) return text;
+    std::size_t to = text.find("\r\nSkipped cases\r\n", from);
+    if (to == std::string::npos) to = text.find("\r\nFailed cases\r\n", from);
+    if (to == std::string::npos) to = text.size();
+    std::cout << "the kit ran cases again:" << text.substr(from, to - from) << "\n";
+    return text.substr(0, from) + text.substr(to);
+}
+
 TEST(AcceptanceKit, EveryCasePassesAgainstThisBuild) {
     fs::remove_all(kvra());
     bool other_width = lay_out_release_folder();
@@ -148,7 +161,7 @@ TEST(AcceptanceKit, EveryCasePassesAgainstThisBuild) {
                           (other_width ? "0" : "1") + " skipped\r\n";
     expected += closing;
     // A whole run, named as one, with each case's time.
-    EXPECT_EQ(masked_report(report()),
+    EXPECT_EQ(masked_report(without_cases_run_again(report())),
               "setcontrol-accept report\r\n\r\n" +
                   identity("(none)", "C:\\SC-KIT\\x64\\setcontrol.exe", "1.1.0.0") + "Cases run: " +
                   std::to_string(cases.size()) + " of " + std::to_string(cases.size()) +
@@ -408,6 +421,47 @@ TEST(AcceptanceKit, AFailedCaseIsReportedWithTheBytesExpectedAndSeen) {
     }
     std::string line = "\r\nController SHA-256: " + sum + "\r\n";
     EXPECT_EQ(text.substr(text.find("\r\nController SHA-256: "), line.size()), line);
+}
+
+// A start the system fails, here the calculation stand-in ending before its first line at its
+// first start (NUVOR_FAIL_FIRST_START), as Wine's now and then: the case runs once more and
+// passes, and the report keeps what its first run saw.
+TEST(AcceptanceKit, ACaseWhoseStartTheSystemFailedRunsOnceMoreAndIsReported) {
+    fs::remove_all(kvra());
+    const std::string marker = report_folder + "\\first-start-failed";
+    fs::remove(host_path(marker));
+    run_request s = kit_run(" --only quiet_1_sets");
+    s.set("NUVOR_FAIL_FIRST_START", marker);
+    result r = run(s);
+    EXPECT_EQ(r.out, progress(1, 1, "quiet_1_sets", "PASS") + "1 passed, 0 failed, 0 skipped\r\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0u);
+    EXPECT_TRUE(file_exists(host_path(marker)));
+
+    std::string text = report();
+    std::size_t again = text.find("\r\nCases run again\r\n");
+    ASSERT_NE(again, std::string::npos) << text;
+    // Its heading, the processes against the starts logged, and each output that differed.
+    std::string seen;
+    for (std::size_t at = again; at < text.size();) {
+        std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (line.rfind("    ", 0) != 0) seen += line + "\n";
+        at = end + 2;
+    }
+    EXPECT_EQ(seen,
+              "\nCases run again\n\n"
+              "Case quiet_1_sets: run again, its first run saw a start the system failed\n"
+              "  processes in the case's job: 6 (the controller and the programs it started); starts the stand-ins "
+              "logged: 4\n"
+              "  standard output: first difference at offset 104\n"
+              "  standard error: first difference at offset 0\n"
+              "  children's command lines: first difference at offset 134\n"
+              "  children's standard handle types: first difference at offset 28\n"
+              "  children's hand-over blocks: first difference at offset 268\n"
+              "  children's own handles (the type behind each handed-over handle): first difference at offset 32\n"
+              "  C:\\KVRA\\DaridOut1.txt: first difference at offset 0\n");
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "harness.h"
+#include "shared/stand_in_texts.h"
 
 namespace {
 
 using namespace sc::e2e;
 using list = std::vector<std::string>;
+using sc::testing::shell_line;
 
 const std::string shell = "C:\\KVRA\\SHELL.EXE";
 const std::string staging = "copy c:\\KVRA\\FSM1.TXT  c:\\KVRA\\FSM.TXT";
@@ -45,7 +47,7 @@ protected:
 TEST_F(CommandRunner, TheStagingCopyRunsThroughWinesInterpreterWithBothBlanks) {
     install_tool("record_shell", shell);
     result r = drive("command " + staging, shell);
-    EXPECT_EQ(r.out, status_line("command_status", 1));
+    EXPECT_EQ(r.out, shell_line(" /c " + staging) + status_line("command_status", 1));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(read_shell_log(), list{shell + " /c " + staging});
     EXPECT_EQ(read_kvra("FSM.TXT"), "set one\r\n1 2 3\r\n");
@@ -54,28 +56,28 @@ TEST_F(CommandRunner, TheStagingCopyRunsThroughWinesInterpreterWithBothBlanks) {
 TEST_F(CommandRunner, AFailingCopyStillCountsAndOnlyMinusOneFromTheInterpreterDoesNot) {
     install_tool("record_shell", shell);
     result r = drive("command copy c:\\KVRA\\NONE.TXT  c:\\KVRA\\FSM.TXT", shell);
-    EXPECT_EQ(r.out, status_line("command_status", 1));
+    EXPECT_EQ(r.out, shell_line(" /c copy c:\\KVRA\\NONE.TXT  c:\\KVRA\\FSM.TXT") + status_line("command_status", 1));
     EXPECT_EQ(r.err, "File not found.\r\n\r\n");  // Wine's cmd.exe says so itself
     EXPECT_FALSE(file_exists(kvra() / "FSM.TXT"));
 
     set_shell_exit_codes({4294967295u});
     install_tool("record_shell", "C:\\KVRA\\P\\cmd.exe");
     r = drive("command " + staging, shell, "C:\\KVRA\\P");
-    EXPECT_EQ(r.out, status_line("command_status", 0));
+    EXPECT_EQ(r.out, shell_line(" /c " + staging) + status_line("command_status", 0));
     EXPECT_EQ(read_shell_log().size(), 2u);  // run once, never again through the fallback
 }
 
 TEST_F(CommandRunner, WithoutComspecCmdIsTakenFromTheCurrentFolderFirstThenFromPath) {
     install_tool("record_shell", "C:\\KVRA\\P\\cmd.exe");
     result r = drive("command " + staging, std::nullopt, "C:\\KVRA\\NOWHERE;C:\\KVRA\\P");
-    EXPECT_EQ(r.out, status_line("command_status", 1, 2, 3));
+    EXPECT_EQ(r.out, shell_line(" /c " + staging) + status_line("command_status", 1, 2, 3));
     EXPECT_EQ(read_shell_log(), list{"cmd.exe /c " + staging});
     EXPECT_EQ(read_kvra("FSM.TXT"), "set one\r\n1 2 3\r\n");
 
     set_shell_exit_codes({5});
     install_tool("record_shell", "C:\\KVRA\\cmd.exe");
     r = drive("command dir", std::nullopt, "C:\\KVRA\\P");
-    EXPECT_EQ(r.out, status_line("command_status", 1));
+    EXPECT_EQ(r.out, shell_line(" /c dir") + status_line("command_status", 1));
     EXPECT_EQ(read_shell_log(), (list{"cmd.exe /c " + staging, "cmd.exe /c dir"}));
 }
 
@@ -91,10 +93,12 @@ TEST_F(CommandRunner, FallbackForAMissingOrRefusedInterpreterButNotForANonProgra
         std::string out;
         list log;
     } const cases[] = {
-        {"missing", "C:\\KVRA\\GONE.EXE", {}, status_line("command_status", 1, 2, 2), {"cmd.exe /c dir"}},
+        {"missing", "C:\\KVRA\\GONE.EXE", {}, shell_line(" /c dir") + status_line("command_status", 1, 2, 2),
+         {"cmd.exe /c dir"}},
         // Refused (sharing violation, error_code 13): the fallback runs. The error state left is
         // that of the last miss, .\cmd.exe.
-        {"held with no sharing", shell, {{shell, share::none}}, status_line("command_status", 1, 2, 2), {"cmd.exe /c dir"}},
+        {"held with no sharing", shell, {{shell, share::none}},
+         shell_line(" /c dir") + status_line("command_status", 1, 2, 2), {"cmd.exe /c dir"}},
         {"not a program", "C:\\KVRA\\TEXT.EXE", {}, status_line("command_status", 0, 8, 193), {}},
     };
     std::size_t logged = 0;
@@ -110,9 +114,9 @@ TEST_F(CommandRunner, FallbackForAMissingOrRefusedInterpreterButNotForANonProgra
 TEST_F(CommandRunner, TrailingBlanksNeverReachTheInterpreter) {
     install_tool("record_shell", shell);
     set_shell_exit_codes({0});
-    EXPECT_EQ(drive("command ", shell).out, status_line("command_status", 1));
-    EXPECT_EQ(drive("command dir   ", shell).out, status_line("command_status", 1));
-    EXPECT_EQ(drive("command   ", shell).out, status_line("command_status", 1));
+    EXPECT_EQ(drive("command ", shell).out, shell_line(" /c ") + status_line("command_status", 1));
+    EXPECT_EQ(drive("command dir   ", shell).out, shell_line(" /c dir") + status_line("command_status", 1));
+    EXPECT_EQ(drive("command   ", shell).out, shell_line(" /c ") + status_line("command_status", 1));
     EXPECT_EQ(read_shell_log(), (list{shell + " /c ", shell + " /c dir", shell + " /c "}));
 }
 

@@ -519,6 +519,8 @@ std::vector<child_report> read_reports(std::string_view windows_log) {
                 words >> w;
                 t = parse_type(w);
             }
+        } else if (key == "own") {
+            std::getline(words, c.own);
         } else if (key == "cwd") {
             std::string h;
             words >> h;

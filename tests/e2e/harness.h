@@ -181,7 +181,7 @@ result run(std::string program, std::optional<std::string> command_line = std::n
 //
 // report_child.exe (tests/tools/report_child.cpp) appends one record per start to
 // C:\TOOLS\REPORT.LOG, or to the file named by its SC_REPORT_LOG variable.
-// record_shell.exe (tests/tools/record_shell.cpp) appends one record per start to
+// record_shell.exe (kit/stand_ins/record_shell.cpp) appends one record per start to
 // C:\TOOLS\SHELL.LOG, or to the file named by SC_SHELL_LOG.
 
 constexpr std::uint32_t file_type_unknown = 0;  // GetFileType values
@@ -196,6 +196,9 @@ struct child_report {
     std::uint32_t cb_reserved2 = 0;    // STARTUPINFO.cbReserved2
     std::string reserved2;             // the cbReserved2 bytes of lpReserved2 (when not NULL)
     std::uint32_t std_types[3] = {};   // GetFileType of standard input, output, error (or no_std_handle)
+    // What it found behind each handle of the hand-over block: " <word>" per descriptor, "-" not
+    // open, "none" no handle, a GetFileType value, or "bad" for a handle it does not have.
+    std::string own;
     std::string current_directory;     // GetCurrentDirectoryA
     std::vector<env_change> env;       // variables named in SC_REPORT_ENV (';'-separated): value or nullopt
     // With SC_REPORT_READ=<size>: the bytes of each ReadFile of standard input (buffer of <size>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "shared/stand_in_texts.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST_F(Harness, RecordShellLogsItsCommandLineAndRunsCmdCopy) {
     const std::string line = shell + " /c copy A.TXT  B.TXT";
     result r = run(shell, line);
     EXPECT_EQ(r.exit_code, 0u) << r.out << r.err;
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, sc::testing::shell_line(" /c copy A.TXT  B.TXT"));
     EXPECT_EQ(read_kvra("B.TXT"), "alpha\r\n");
     EXPECT_EQ(read_shell_log(), (std::vector<std::string>{line}));
     EXPECT_EQ(list_kvra(), (std::vector<std::string>{"A.TXT", "B.TXT", "SHELL.EXE"}));
@@ -116,6 +117,7 @@ TEST_F(Harness, RecordShellLogsItsCommandLineAndRunsCmdCopy) {
     set_shell_exit_codes({4294967295u});
     r = run(shell, shell + " /c copy A.TXT C.TXT");
     EXPECT_EQ(r.exit_code, 4294967295u);
+    EXPECT_EQ(r.out, sc::testing::shell_line(" /c copy A.TXT C.TXT"));
     EXPECT_FALSE(file_exists(kvra() / "C.TXT"));
     EXPECT_EQ(read_shell_log().size(), 2u);
 }

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "harness.h"
-#include "support/console_texts.h"
+#include "shared/console_texts.h"
+#include "shared/stand_in_texts.h"
 
 namespace sc::e2e {
 namespace {
@@ -68,8 +69,13 @@ TEST_P(BothWidths, EachChildGetsTheControllersDescriptorsAtItsOwnWidth) {
     s.timeout = std::chrono::minutes(15);
     result r = run(s);
 
-    // What each child writes to its standard output and error lands in the controller's.
-    EXPECT_EQ(r.out, "child out\r\nchild out\r\n" + sc::testing::stop_line);
+    // What each child writes to its standard output and error lands in the controller's, in the
+    // order the children ran.
+    using sc::testing::shell_line;
+    EXPECT_EQ(r.out, shell_line(" /c copy c:\\KVRA\\FSM1.TXT  c:\\KVRA\\FSM.TXT") +
+                         shell_line(" /c copy c:\\KVRA\\D1.TXT  c:\\KVRA\\disc-line.dat") + "child out\r\n" +
+                         shell_line(" /c copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut1.txt") + "child out\r\n" +
+                         sc::testing::stop_line);
     EXPECT_EQ(r.err, "child err\r\nchild err\r\n");
     EXPECT_EQ(r.exit_code, 0u);
     EXPECT_EQ(read_kvra("FLAG1.TXT"), " OK\r\n");
@@ -98,6 +104,8 @@ TEST_P(BothWidths, EachChildGetsTheControllersDescriptorsAtItsOwnWidth) {
         EXPECT_EQ(child.report.std_types[0], file_type_disk);
         EXPECT_EQ(child.report.std_types[1], file_type_disk);
         EXPECT_EQ(child.report.std_types[2], file_type_disk);
+        // The handles in the block are the child's own: each is a disk file in the child too.
+        EXPECT_EQ(child.report.own, " 1 1 1");
     }
 }
 

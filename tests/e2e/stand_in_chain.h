@@ -6,7 +6,7 @@
 #include <string>
 
 #include "harness.h"
-#include "support/stand_in_texts.h"
+#include "shared/stand_in_texts.h"
 
 namespace sc::e2e {
 

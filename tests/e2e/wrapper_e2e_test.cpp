@@ -17,7 +17,7 @@
 
 #include "harness.h"
 #include "stand_in_chain.h"
-#include "support/console_texts.h"
+#include "shared/console_texts.h"
 
 namespace sc::e2e {
 namespace {

@@ -29,10 +29,10 @@
 
 #include "fake/fake_platform.h"
 #include "main/start_up.h"
-#include "support/console_texts.h"
+#include "shared/console_texts.h"
 #include "support/fake_tool_chain.h"
 #include "support/fresh_process.h"
-#include "support/reports.h"
+#include "shared/reports.h"
 
 namespace sc {
 namespace {

@@ -31,7 +31,7 @@
 #include "runtime/environment.h"
 #include "runtime/exit.h"
 #include "runtime/inherited_descriptors.h"
-#include "support/console_texts.h"
+#include "shared/console_texts.h"
 #include "support/fresh_process.h"
 
 namespace {

@@ -19,10 +19,12 @@ configure time (one line per library: "sc_<folder>: sc_<folder> ..."). The check
   with "..", or a .cpp file;
 - a file of src/ includes anything that is not under src/ (tests/ and kit/ are on the include
   path of some builds, so such an include would compile there), or a file of platform/win32;
-- what ships beside the controller (kit/) or a tool of tests/tools/ includes src/, directly or
-  through the shared expectations and helpers it includes (tests/support/, tests/tools/). Only the
-  drivers (tests/tools/*_driver.cpp), which link the product to run its operations under test,
-  may.
+- what ships beside the controller (kit/: the kit, its stand-ins, and kit/shared/, the texts and
+  helpers they share with the tests) includes src/ or tests/, directly or through what it
+  includes, or a CMake file of kit/ names tests/;
+- a tool of tests/tools/ includes src/, directly or through the shared files and the tests'
+  helpers it includes. Only the drivers (tests/tools/*_driver.cpp), which link the product to run
+  its operations under test, may.
 
 On success it prints the number of include edges between folders and, per folder, its modules
 from lowest to highest.
@@ -155,12 +157,26 @@ def check_src(root, order, links, problems):
     return edges, modules
 
 
-def check_shipped(root, problems):
-    """kit/ and tests/tools/, and the shared files they include: never src/."""
-    search = ["kit", "tests", "tests/tools"]
-    todo = [p for p in files_under(root, "kit")]
-    todo += [p for p in files_under(root, "tests/tools") if not p.endswith("_driver.cpp")]
-    seen = set()
+def cmake_lines_naming_tests(root, folder):
+    """Lines of the CMake files under `folder` (comments aside) that name the tests/ folder."""
+    found = []
+    for here, dirs, files in os.walk(os.path.join(root, folder)):
+        dirs.sort()
+        if "CMakeLists.txt" in files:
+            path = os.path.relpath(os.path.join(here, "CMakeLists.txt"), root).replace(os.sep, "/")
+            with open(os.path.join(root, path), encoding="utf-8") as f:
+                for line in f:
+                    if re.search(r"(^|[/{}\s])tests/", line.split("#", 1)[0]):
+                        found.append(path)
+                        break
+    return found
+
+
+def follow_includes(root, start, search, outside, problems):
+    """Follows the quoted includes of `start` (and of what they include, inside the project).
+    `outside` names, for each folder a file may not reach, the problem's words. Returns how many
+    files were read."""
+    todo, seen = list(start), set()
     while todo:
         path = todo.pop(0)
         if path in seen:
@@ -170,17 +186,30 @@ def check_shipped(root, problems):
             problems.extend(form_problems(root, path, bracket, included))
             if bracket == "<":
                 continue
-            target = resolve(root, path, included, search)
+            target = resolve(root, path, included, search) or project_file(root, included)
             if target is None:
-                inside_src = project_file(root, included)
-                if inside_src and inside_src.startswith("src/"):
-                    problems.append(f"what ships includes src/: {path} includes {included}")
                 continue  # a header the build makes (the kit's sandbox pattern)
-            if target.startswith("src/"):
-                problems.append(f"what ships includes src/: {path} includes {included}")
-            elif target.startswith(("tests/", "kit/")):
+            top = target.split("/")[0] + "/"
+            if top in outside:
+                problems.append(f"{outside[top]}: {path} includes {included}")
+            elif top in ("tests/", "kit/"):
                 todo.append(target)
     return len(seen)
+
+
+def check_shipped(root, problems):
+    """What ships (kit/: the kit, its stand-ins, their shared texts and helpers) reaches neither
+    src/ nor tests/, and builds nothing from tests/; the test tools of tests/tools/ may use the
+    shared files and the tests' helpers, never src/."""
+    shipped = follow_includes(root, list(files_under(root, "kit")), ["kit"],
+                              {"src/": "what ships includes src/", "tests/": "what ships includes tests/"},
+                              problems)
+    for path in cmake_lines_naming_tests(root, "kit"):
+        problems.append(f"what ships builds from tests/: {path} names tests/")
+    tools = [p for p in files_under(root, "tests/tools") if not p.endswith("_driver.cpp")]
+    follow_includes(root, tools, ["kit", "tests", "tests/tools"],
+                    {"src/": "a test tool includes src/"}, problems)
+    return shipped
 
 
 def main(argv):
@@ -225,7 +254,7 @@ def main(argv):
             print("  " + p)
         return 1
     print(f"Layering: {len(edges)} include edges between {len(order)} layers, all along the build's links; "
-          f"no circle inside a folder; {shipped} files of kit/ and tests/tools/ and what they include reach no src/")
+          f"no circle inside a folder; {shipped} files of kit/ reach neither src/ nor tests/, and the test tools no src/")
     for folder, modules_in_order in orders.items():
         print(f"  src/{folder}: {' < '.join(modules_in_order)}")
     return 0

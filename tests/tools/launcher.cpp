@@ -42,7 +42,7 @@
 #include <utility>
 #include <vector>
 
-#include "tool_io.h"
+#include "shared/tool_io.h"
 
 namespace {
 

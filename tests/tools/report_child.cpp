@@ -4,14 +4,14 @@
 // variable SC_REPORT_LOG. A record is lines ended by CR LF (byte strings in hexadecimal, so the
 // log holds them exactly); tests/e2e/harness.h read_reports() parses it:
 //   start <n>                      n = 0 for the first record of the log, then 1, 2, ...
-//   cmdline, reserved2, types, cwd  what it was started with (tool_io::start_facts)
+//   cmdline, reserved2, types, own, cwd  what it was started with (tool_io::start_facts)
 //   env <NAME> <hex> | env <NAME> unset   for each name in SC_REPORT_ENV (';'-separated)
 //   read <hex>                     when SC_REPORT_READ=<size> is set: each ReadFile of standard
 //                                  input, with a buffer of <size> bytes, until a read returns 0
 //   read-end <error>               bytes or fails; <error> is 0 or GetLastError of the failure
 //   exit <code>                    the code it exits with
 // Then it writes the bytes of SC_REPORT_STDOUT (or else of the file C:\TOOLS\REPORT.OUT) to
-// standard output, those of SC_REPORT_STDERR (or C:\TOOLS\REPORT.ERR) to standard error, and
+// standard output (through descriptor 1 of its hand-over block, as a C runtime would), those of SC_REPORT_STDERR (or C:\TOOLS\REPORT.ERR) to standard error, and
 // exits with its code: the n-th of the decimal codes (0..4294967295, separated by blanks, commas,
 // semicolons or line ends) in SC_REPORT_EXIT, or else in the file C:\TOOLS\REPORT.EXIT; the last
 // one once n is past the end; 0 when there are none.
@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "tool_io.h"
+#include "shared/tool_io.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ int main() {
     }
 
     std::string text;
-    if (setting("SC_REPORT_STDOUT", "C:\\TOOLS\\REPORT.OUT", text)) write_all(GetStdHandle(STD_OUTPUT_HANDLE), text);
+    if (setting("SC_REPORT_STDOUT", "C:\\TOOLS\\REPORT.OUT", text)) tool_io::write_out(text);
     text.clear();
     if (setting("SC_REPORT_STDERR", "C:\\TOOLS\\REPORT.ERR", text)) write_all(GetStdHandle(STD_ERROR_HANDLE), text);
     ExitProcess(code);

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "tool_io.h"
+#include "shared/tool_io.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "fake/fake_platform.h"
 #include "main/start_up.h"
-#include "support/console_texts.h"
+#include "shared/console_texts.h"
 #include "support/fake_tool_chain.h"
 #include "support/fresh_process.h"
 

@@ -19,7 +19,7 @@
 #include "runtime/exit.h"
 #include "runtime/inherited_descriptors.h"
 #include "support/fresh_process.h"
-#include "support/reports.h"
+#include "shared/reports.h"
 
 namespace sc::testing {
 

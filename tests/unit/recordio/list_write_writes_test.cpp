@@ -6,7 +6,7 @@
 #include "recordio/connection_lookup.h"
 #include "recordio/list_write.h"
 #include "recordio/record_io_start.h"
-#include "support/reports.h"
+#include "shared/reports.h"
 #include "unit_fixture.h"
 
 namespace {

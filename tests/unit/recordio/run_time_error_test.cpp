@@ -3,7 +3,7 @@
 
 #include "recordio/error_catalogue.h"
 #include "recordio/error_numbers.h"
-#include "support/reports.h"
+#include "shared/reports.h"
 #include "unit_fixture.h"
 
 namespace {
@@ -134,7 +134,7 @@ TEST(ErrorNumbers, FromTheStatementKindAndTheErrorCode) {
 }
 
 // The number of every OS error under every statement kind, over the whole range of OS error
-// numbers, against the tests' own copy of both tables (tests/support/reports.cpp).
+// numbers, against the tests' own copy of both tables (kit/shared/reports.cpp).
 TEST(ErrorNumbers, EveryOsErrorUnderEveryStatementGivesTheNumberTheTestsExpect) {
     const std::pair<statement_kind, std::string> kinds[] = {{statement_kind::none, ""},
                                                             {statement_kind::close, ": CLOSE("},

@@ -6,7 +6,7 @@
 
 #include "runtime/error.h"
 #include "runtime/process_state.h"
-#include "support/reports.h"
+#include "shared/reports.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ TEST(ErrorCode, EveryListedValueAndRangeMapsToItsCode) {
 }
 
 // Every OS error number the platform can return (the system's error codes stay below 0x10000), and
-// a few far beyond, against the tests' own copy of the table (tests/support/reports.cpp): a row
+// a few far beyond, against the tests' own copy of the table (kit/shared/reports.cpp): a row
 // added to the program alone fails here.
 TEST(ErrorCode, EveryOsErrorNumberGivesTheCodeTheTestsExpect) {
     std::vector<std::uint32_t> numbers;

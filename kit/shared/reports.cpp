@@ -1,4 +1,4 @@
-#include "support/reports.h"
+#include "shared/reports.h"
 
 #include <vector>
 

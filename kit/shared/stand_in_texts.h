@@ -1,5 +1,5 @@
-// What the stand-in tool chain (tests/tools/nuvor_standin.cpp, ravolinex_standin.cpp) reads and
-// writes, as the tests and the acceptance kit expect it: set k's inputs describe a two-point line
+// What the stand-in tool chain (kit/stand_ins: nuvor_standin.cpp, ravolinex_standin.cpp,
+// record_shell.cpp) reads and writes, as the tests and the acceptance kit expect it: set k's inputs describe a two-point line
 // from (0,0) to (k,k), so the stand-in's area is k*k/2. Plain text only: the kit (a Windows
 // program) and the native tests both include it.
 #pragma once
@@ -31,6 +31,10 @@ inline std::string saved(int k) {
     return "NUVOR result\r\nset: Set " + std::to_string(k) + "\r\npoints: 2\r\nlength: " + length + "\r\narea: " +
            area(k) + "\r\n";
 }
+// What the recording command interpreter prints at each start, before it carries out the command:
+// "SHELL:" and its command line after the program name, so that the controller's records and its
+// commands show in one stream, in the order they happened.
+inline std::string shell_line(const std::string& arguments) { return "SHELL:" + arguments + "\r\n"; }
 inline std::string ravolinex_out(int sets) {
     return "ravolinex: " + std::to_string(sets) + " set outputs summarised in C:\\KVRA\\SUMMARY.TXT\r\n";
 }

@@ -6,7 +6,10 @@
 // line's length and the area under it, both scaled, to c:\KVRA\DaridOut.txt. On the console it
 // prints one result line; without "-s" (the first set) a banner line comes first. The
 // environment variable NUVOR_EXIT, when set, replaces the exit code, so tests can make it end
-// with any 32-bit status; NUVOR_SKIP_OUTPUT=1 leaves DaridOut.txt as it was.
+// with any 32-bit status; NUVOR_SKIP_OUTPUT=1 leaves DaridOut.txt as it was. With
+// NUVOR_FAIL_FIRST_START naming a file that is not there, it makes the file and ends at once with
+// STATUS_DLL_INIT_FAILED, before its first line, as a start that the system fails does: the kit's
+// tests use it to show how the kit meets such a start.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tool_io.h"
+#include "shared/tool_io.h"
 
 namespace {
 
@@ -58,6 +61,10 @@ UINT finish(UINT code) { return tool_io::exit_code_from("NUVOR_EXIT", code); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string first_start_marker;
+    if (tool_io::get_env("NUVOR_FAIL_FIRST_START", first_start_marker) &&
+        tool_io::write_new_file(first_start_marker))
+        ExitProcess(0xC0000142u);
     tool_io::log_child_start("calculation");
     bool subsequent = argc > 1 && std::strcmp(argv[1], "-s") == 0;
     std::string description, line_data;

@@ -1,4 +1,7 @@
-// record_shell.exe: a recording command interpreter, for the end-to-end tests.
+// record_shell.exe: a recording command interpreter, for the end-to-end tests and the kit.
+//
+// At each start it first writes "SHELL:" and its command line after the program name, with CR LF,
+// to standard output (through descriptor 1 of the hand-over block, as a C runtime would).
 //
 // Named by COMSPEC in place of cmd.exe (Wine's cmd.exe is built in, so a program put over it in
 // system32 would not run). At each start it appends one record to its log, C:\TOOLS\SHELL.LOG,
@@ -28,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "tool_io.h"
+#include "shared/tool_io.h"
 
 using tool_io::get_env;
 using tool_io::hex;
@@ -82,6 +85,9 @@ int main() {
     } else {
         while (rest < line.size() && line[rest] != ' ' && line[rest] != '\t') ++rest;
     }
+    // One line per command on standard output, through the handle the controller handed over as
+    // descriptor 1, so that the order of its records and its commands can be checked.
+    tool_io::write_out("SHELL:" + line.substr(rest) + "\r\n");
     if (kit) copy_itself(line.substr(rest));
 
     std::string log_path;

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tool_io.h"
+#include "shared/tool_io.h"
 
 namespace {
 

@@ -33,6 +33,14 @@ inline bool write_whole_file(const std::string& name, const std::string& bytes) 
     return ok && done == bytes.size();
 }
 
+// Makes an empty file; false when it is there already or cannot be made.
+inline bool write_new_file(const std::string& name) {
+    HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+}
+
 // Appends to a log file that other starts of the tool append to as well (its folder is made).
 inline void append_file(const std::string& name, const std::string& record) {
     std::size_t slash = name.find_last_of("\\/");
@@ -61,7 +69,49 @@ inline void write_all(HANDLE h, const std::string& bytes) {
     WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
 }
 
-inline void write_out(const std::string& bytes) { write_all(GetStdHandle(STD_OUTPUT_HANDLE), bytes); }
+// The hand-over block this program was started with (lpReserved2 of GetStartupInfoA): a count,
+// a flags byte per descriptor, then a handle per descriptor of this program's pointer width.
+// Empty when there is none or it is too short for the count it gives.
+struct handed_over {
+    std::vector<unsigned char> flags;
+    std::vector<HANDLE> handles;
+};
+
+inline handed_over hand_over_block() {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    GetStartupInfoA(&si);
+    handed_over block;
+    int count = 0;
+    if (si.lpReserved2 == nullptr || si.cbReserved2 < sizeof count) return block;
+    std::memcpy(&count, si.lpReserved2, sizeof count);
+    const std::size_t room = (si.cbReserved2 - sizeof count) / (1 + sizeof(HANDLE));
+    if (count <= 0 || static_cast<std::size_t>(count) > room) return block;
+    const unsigned char* flags = si.lpReserved2 + sizeof count;
+    const unsigned char* handles = flags + count;
+    for (int fd = 0; fd < count; ++fd) {
+        HANDLE h;
+        std::memcpy(&h, handles + fd * sizeof h, sizeof h);
+        block.flags.push_back(flags[fd]);
+        block.handles.push_back(h);
+    }
+    return block;
+}
+
+// Descriptor 1's handle as the block hands it over, as a C runtime would take it for its
+// standard output; the standard output handle when the block names none.
+inline HANDLE descriptor_1() {
+    handed_over block = hand_over_block();
+    if (block.flags.size() > 1 && (block.flags[1] & 0x01) && block.handles[1] != nullptr &&
+        block.handles[1] != INVALID_HANDLE_VALUE)
+        return block.handles[1];
+    return GetStdHandle(STD_OUTPUT_HANDLE);
+}
+
+// What the stand-ins print goes through descriptor 1, as the real programs' runtime does: when the
+// parent handed over a handle that is not this program's own, the bytes are lost and the
+// comparison of standard output shows it.
+inline void write_out(const std::string& bytes) { write_all(descriptor_1(), bytes); }
 
 inline std::string hex(const char* data, std::size_t size) {
     static const char digits[] = "0123456789abcdef";
@@ -94,12 +144,36 @@ inline std::string std_handle_type(DWORD which) {
     return std::to_string(GetFileType(h));
 }
 
+// " <word>" per descriptor of `block`, as the "own" line below gives them.
+inline std::string own_handle_types(const handed_over& block) {
+    std::string words;
+    for (std::size_t fd = 0; fd < block.flags.size(); ++fd) {
+        HANDLE h = block.handles[fd];
+        words += ' ';
+        if (!(block.flags[fd] & 0x01)) {
+            words += '-';
+        } else if (h == nullptr || h == INVALID_HANDLE_VALUE) {
+            words += "none";
+        } else {
+            SetLastError(NO_ERROR);
+            DWORD type = GetFileType(h);
+            words += type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR ? "bad" : std::to_string(type);
+        }
+    }
+    return words;
+}
+
 // What a started program was given, as lines ended by CR LF (byte strings in hexadecimal):
 //   cmdline <hex>                  the bytes of GetCommandLineA
 //   reserved2 null                 lpReserved2 of GetStartupInfoA was NULL, or
 //   reserved2 <cbReserved2> <hex>  its cbReserved2 bytes (the hand-over block)
 //   types <in> <out> <err>         GetFileType of the three standard handles, "none" for a NULL
 //                                  or INVALID_HANDLE_VALUE handle
+//   own <word>...                  for each descriptor of the hand-over block, whether its handle
+//                                  is one this program has: "-" for a descriptor not open, "none"
+//                                  for a NULL or INVALID_HANDLE_VALUE handle, else GetFileType of
+//                                  the handle here, or "bad" when that fails (a parent that let its
+//                                  children inherit no handle hands over values that mean nothing)
 //   cwd <hex>                      GetCurrentDirectoryA
 inline std::string start_facts() {
     const char* line = GetCommandLineA();
@@ -114,6 +188,7 @@ inline std::string start_facts() {
                   hex(reinterpret_cast<const char*>(si.lpReserved2), si.cbReserved2) + "\r\n";
     record += "types " + std_handle_type(STD_INPUT_HANDLE) + " " + std_handle_type(STD_OUTPUT_HANDLE) + " " +
               std_handle_type(STD_ERROR_HANDLE) + "\r\n";
+    record += "own" + own_handle_types(hand_over_block()) + "\r\n";
     char cwd[MAX_PATH + 1] = {};
     DWORD cwd_size = GetCurrentDirectoryA(sizeof cwd, cwd);
     record += "cwd " + hex(cwd, cwd_size < sizeof cwd ? cwd_size : 0) + "\r\n";

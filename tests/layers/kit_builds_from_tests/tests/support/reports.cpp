@@ -1,0 +1,1 @@
+// the reports the kit expects
