@@ -464,5 +464,39 @@ TEST(AcceptanceKit, ACaseWhoseStartTheSystemFailedRunsOnceMoreAndIsReported) {
               "  C:\\KVRA\\DaridOut1.txt: first difference at offset 0\n");
 }
 
+// The kit's own start of the controller failing, here for good (a file that is no program): the
+// case runs once more, as for a start Wine fails now and then, fails again, and the report shows
+// both runs.
+TEST(AcceptanceKit, AControllerTheKitCannotStartIsTriedTwiceAndFails) {
+    fs::remove_all(kvra());
+    const std::string controller = report_folder + "\\not-a-program.exe";
+    run_request s = kit_run("");
+    fs::create_directories(host_path(report_folder));
+    write_file(host_path(controller), "not a program\r\n");
+    s.command_line = "setcontrol-accept.exe --controller " + controller + " --only quiet_1_sets";
+    result r = run(s);
+    EXPECT_EQ(r.out, progress(1, 1, "quiet_1_sets", "FAIL") + "0 passed, 1 failed, 0 skipped\r\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 1u);
+    EXPECT_FALSE(file_exists(kvra()));
+    EXPECT_EQ(kit_temp_folders(), std::vector<std::string>{});
+
+    std::string shows;
+    for (const sc::kit::acceptance_case& c : sc::kit::cases())
+        if (c.name == "quiet_1_sets") shows = c.shows;
+    const std::string not_run = "  not run: cannot start " + controller + " in a job of its own (error 193)\r\n";
+    std::string text = report();
+    std::size_t times = text.find("\r\nCase run times\r\n");
+    ASSERT_NE(times, std::string::npos) << text;
+    EXPECT_EQ(masked_report(text.substr(times)),
+              "\r\nCase run times\r\n  [1/1] quiet_1_sets: FAIL, S\r\n"
+              "\r\nCases run again\r\n"
+              "\r\nCase quiet_1_sets: run again, its first run saw a start the system failed\r\n" +
+                  not_run +
+                  "\r\nFailed cases\r\n"
+                  "\r\nCase quiet_1_sets: " +
+                  shows + "\r\n" + not_run);
+}
+
 }  // namespace
 }  // namespace sc::e2e
