@@ -3,9 +3,7 @@
 // and last-write time; a missing control file is not created. One journal read as well.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -18,19 +16,6 @@ namespace fs = std::filesystem;
 
 const std::string comspec = "C:\\windows\\system32\\cmd.exe";
 
-// Each file of C:\KVRA with its bytes and last-write time.
-struct file_facts {
-    std::string bytes;
-    fs::file_time_type written;
-    bool operator==(const file_facts&) const = default;
-};
-std::map<std::string, file_facts> kvra_facts() {
-    std::map<std::string, file_facts> facts;
-    for (const std::string& name : list_kvra())
-        facts[name] = {read_kvra(name), fs::last_write_time(host_path("C:\\KVRA\\" + name))};
-    return facts;
-}
-
 class CheckE2E : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -39,12 +24,6 @@ protected:
         install_tool("ravolinex_standin", "C:\\KVRA\\ravolinex.exe");
         write_kvra("CONTROL.TXT", "2 1\r\n");
         for (const char* name : {"FSM1.TXT", "FSM2.TXT", "D1.TXT", "D2.TXT"}) write_kvra(name, std::string(name) + "\r\n");
-    }
-
-    // Every file dated well in the past, so that a change of its time would show.
-    static void date_files_back() {
-        const fs::file_time_type past = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
-        for (const std::string& name : list_kvra()) fs::last_write_time(host_path("C:\\KVRA\\" + name), past);
     }
 
     static result check(const std::string& arguments = "") {
@@ -57,7 +36,7 @@ protected:
 };
 
 TEST_F(CheckE2E, AReadyFolderInMonitorModeChangesNothing) {
-    date_files_back();
+    date_kvra_files_back();
     const auto before = kvra_facts();
     result r = check();
     EXPECT_EQ(r.out,
@@ -79,7 +58,7 @@ TEST_F(CheckE2E, AMissingControlFileAndALeftMarkerAreProblemsAndNothingIsCreated
     fs::remove(host_path("C:\\KVRA\\CONTROL.TXT"));
     fs::remove(host_path("C:\\KVRA\\D2.TXT"));
     write_kvra("FLAG1.TXT", " OK\r\n");
-    date_files_back();
+    date_kvra_files_back();
     const auto before = kvra_facts();
     result r = check("C:\\KVRA\\");
     EXPECT_EQ(r.out,
@@ -101,7 +80,7 @@ TEST_F(CheckE2E, AMissingControlFileAndALeftMarkerAreProblemsAndNothingIsCreated
 TEST_F(CheckE2E, AControlFileTheControllerCannotReadGetsItsReport) {
     write_kvra("CONTROL.TXT", "2\r\n");
     fs::remove(host_path("C:\\KVRA\\NUVOR.EXE"));
-    date_files_back();
+    date_kvra_files_back();
     const auto before = kvra_facts();
     result r = check();
     EXPECT_EQ(r.out,

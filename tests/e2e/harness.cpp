@@ -422,6 +422,18 @@ std::vector<std::string> list_kvra() {
     return names;
 }
 
+std::map<std::string, file_facts> kvra_facts() {
+    std::map<std::string, file_facts> facts;
+    for (const std::string& name : list_kvra())
+        facts[name] = {read_kvra(name), fs::last_write_time(host_path("C:\\KVRA\\" + name))};
+    return facts;
+}
+
+void date_kvra_files_back() {
+    const fs::file_time_type past = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    for (const std::string& name : list_kvra()) fs::last_write_time(host_path("C:\\KVRA\\" + name), past);
+}
+
 // ---- Programs -------------------------------------------------------------------------------
 
 std::string tool(std::string_view name, build from) { return built(name, from); }

@@ -40,6 +40,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -86,6 +87,16 @@ std::string read_kvra(std::string_view name);
 // The files in C:\KVRA (recursively), as paths relative to it with '\' separators, sorted by
 // byte value ("A.DAT", "SUB\\B.DAT"). Folders themselves are not listed.
 std::vector<std::string> list_kvra();
+
+// Each file of C:\KVRA with its bytes and last-write time, to show that a program changed none.
+struct file_facts {
+    std::string bytes;
+    std::filesystem::file_time_type written;
+    bool operator==(const file_facts&) const = default;
+};
+std::map<std::string, file_facts> kvra_facts();
+// Dates every file of C:\KVRA 400 days back, so that a rewrite with the same bytes shows too.
+void date_kvra_files_back();
 
 // The one line a driver (process_driver, the command drivers) writes for what a run came to:
 // "<name>=<status> error_code=<code> os_error=<number>" and CR LF.

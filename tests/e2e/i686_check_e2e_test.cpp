@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <map>
 #include <string>
 
 #include "harness.h"
@@ -15,7 +13,6 @@
 namespace {
 
 using namespace sc::e2e;
-namespace fs = std::filesystem;
 
 TEST(I686Check, The32BitCheckSeesBothWidthsAndChangesNothing) {
     if (std::optional<std::string> why = i686_unavailable()) GTEST_SKIP() << *why;
@@ -25,12 +22,8 @@ TEST(I686Check, The32BitCheckSeesBothWidthsAndChangesNothing) {
     write_kvra("CONTROL.TXT", "1 0\r\n");
     write_kvra("FSM1.TXT", "set 1\r\n");
     write_kvra("D1.TXT", "line 1\r\n");
-    const fs::file_time_type past = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
-    std::map<std::string, std::pair<std::string, fs::file_time_type>> before;
-    for (const std::string& name : list_kvra()) {
-        fs::last_write_time(host_path("C:\\KVRA\\" + name), past);
-        before[name] = {read_kvra(name), past};
-    }
+    date_kvra_files_back();
+    const auto before = kvra_facts();
 
     run_request s;
     s.program = tool("setcontrol-check", build::win32);
@@ -50,10 +43,7 @@ TEST(I686Check, The32BitCheckSeesBothWidthsAndChangesNothing) {
               "summary: ready: no problems, no warnings\r\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_code, 0u);
-    std::map<std::string, std::pair<std::string, fs::file_time_type>> after;
-    for (const std::string& name : list_kvra())
-        after[name] = {read_kvra(name), fs::last_write_time(host_path("C:\\KVRA\\" + name))};
-    EXPECT_TRUE(after == before);
+    EXPECT_TRUE(kvra_facts() == before);
 }
 
 }  // namespace
