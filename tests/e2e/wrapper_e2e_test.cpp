@@ -68,8 +68,9 @@ std::string set_done(int k) {
            ": input staged; line staged; calculation ended with exit code 0, output written; output saved\r\n";
 }
 const std::string final_done = "the final run: final program ended with exit code 0; marker written\r\n";
-std::string journal_verdict(int result, const std::string& words) {
-    return "verdict " + std::to_string(result) + ": " + words + "\r\n";
+// The check's verdict on the journal, as the log holds it, then the wrapper's own line.
+std::string verdicts(const std::string& status, int result, const std::string& words) {
+    return "verdict " + std::to_string(result) + ": " + words + "\r\n" + verdict(status, result, words);
 }
 
 struct outcome {
@@ -116,8 +117,7 @@ std::vector<outcome> outcomes() {
     {
         outcome o = named("good_run");
         o.expected_log = check_ready(2) + nuvor_out(1, true) + nuvor_out(2, false) + ravolinex_out(2) + stop_line +
-                         set_done(1) + set_done(2) + final_done + journal_verdict(0, good_words) +
-                         verdict("0", 0, good_words);
+                         set_done(1) + set_done(2) + final_done + verdicts("0", 0, good_words);
         o.saved_sets = 2;
         all.push_back(o);
     }
@@ -133,8 +133,7 @@ std::vector<outcome> outcomes() {
                          "the run stopped here (strict stop at the calculation step)\r\n"
                          "set 2: not reached\r\n"
                          "the final run: marker not written (strict stop)\r\n" +
-                         journal_verdict(5, "results suspect: set 1; strict stop in set 1 at the calculation step") +
-                         verdict("3", 5, "results suspect: set 1; strict stop in set 1 at the calculation step");
+                         verdicts("3", 5, "results suspect: set 1; strict stop in set 1 at the calculation step");
         o.marker = std::nullopt;
         all.push_back(o);
     }
@@ -149,8 +148,7 @@ std::vector<outcome> outcomes() {
                          stop_line + crlf +
                          "set 1: input staged; line staged; calculation ended with exit code 4294967295, output "
                          "written; output saved\r\n" +
-                         final_done + journal_verdict(5, "results suspect: set 1") +
-                         verdict("0", 5, "results suspect: set 1");
+                         final_done + verdicts("0", 5, "results suspect: set 1");
         o.saved_sets = 1;
         all.push_back(o);
     }
@@ -165,8 +163,7 @@ std::vector<outcome> outcomes() {
             "stopped here (strict stop at the calculation step)\r\n"
             "set 2: not reached\r\n"
             "the final run: marker not written (strict stop)\r\n" +
-            journal_verdict(2, "a calculation could not be started: set 1") +
-            verdict("3", 2, "a calculation could not be started: set 1");
+            verdicts("3", 2, "a calculation could not be started: set 1");
         o.marker = std::nullopt;
         all.push_back(o);
     }
@@ -183,8 +180,7 @@ std::vector<outcome> outcomes() {
             "set 1: " + copy_fsm1 + " ended with exit code 1; the run stopped here (strict stop at the stage-input "
             "step)\r\n"
             "the final run: marker not written (strict stop)\r\n" +
-            journal_verdict(5, "results suspect: set 1; strict stop in set 1 at the stage-input step") +
-            verdict("3", 5, "results suspect: set 1; strict stop in set 1 at the stage-input step");
+            verdicts("3", 5, "results suspect: set 1; strict stop in set 1 at the stage-input step");
         o.marker = std::nullopt;
         all.push_back(o);
     }
@@ -200,8 +196,7 @@ std::vector<outcome> outcomes() {
                          "set 1: " + copy_fsm1 +
                          " ended with exit code 1; line staged; calculation ended with exit code 0, output written; "
                          "output saved\r\n" +
-                         final_done + journal_verdict(5, "results suspect: set 1") +
-                         verdict("0", 5, "results suspect: set 1");
+                         final_done + verdicts("0", 5, "results suspect: set 1");
         o.saved_sets = 1;
         all.push_back(o);
     }
@@ -219,8 +214,7 @@ std::vector<outcome> outcomes() {
                          set_done(2) +
                          "the final run: final program ended with exit code 0; marker not written (run-time "
                          "error)\r\n" +
-                         journal_verdict(1, "run-time error F6415 in the final run") +
-                         verdict("1", 1, "run-time error F6415 in the final run");
+                         verdicts("1", 1, "run-time error F6415 in the final run");
         o.marker = "not the marker\r\n";
         o.saved_sets = 2;
         all.push_back(o);
@@ -339,8 +333,7 @@ std::vector<outcome> outcomes() {
         o.arrange = [] { write_kvra("FLAG1.TXT", earlier_marker); };
         o.expected_log = "run-setcontrol: the earlier marker is now C:\\KVRA\\FLAG1-<stamp>.TXT\r\n" +
                          check_ready(1) + nuvor_out(1, true) + ravolinex_out(1) + stop_line + set_done(1) +
-                         final_done + journal_verdict(0, "good run: set 1, the final run") +
-                         verdict("0", 0, "good run: set 1, the final run");
+                         final_done + verdicts("0", 0, "good run: set 1, the final run");
         o.marker_moved_aside = true;
         o.saved_sets = 1;
         all.push_back(o);
@@ -509,8 +502,7 @@ TEST(Wrapper, GivesTheControllerNulAsInputTheLogAsOutputAndErrorAndItsJournalAnd
 TEST(Wrapper, ASecondRunKeepsTheFirstRunsLog) {
     lay_out("1 0\r\n");
     const std::string first_log = check_ready(1) + nuvor_out(1, true) + ravolinex_out(1) + stop_line + set_done(1) +
-                                  final_done + journal_verdict(0, "good run: set 1, the final run") +
-                                  verdict("0", 0, "good run: set 1, the final run");
+                                  final_done + verdicts("0", 0, "good run: set 1, the final run");
     ASSERT_EQ(run_wrapper("", "C:\\KVRA").exit_code, 0u);
     const std::string first = logs_ending_with(".log").at(0);
     const std::string first_journal = read_kvra("logs\\" + logs_ending_with(".jsonl").at(0));
@@ -528,7 +520,7 @@ TEST(Wrapper, ASecondRunKeepsTheFirstRunsLog) {
     EXPECT_EQ(read_kvra("logs\\" + second),
               "run-setcontrol: the earlier marker is now C:\\KVRA\\FLAG1-" + stamp + ".TXT\r\n" + check_ready(2) +
                   nuvor_out(1, true) + nuvor_out(2, false) + ravolinex_out(2) + stop_line + set_done(1) + set_done(2) +
-                  final_done + journal_verdict(0, good_words) + verdict("0", 0, good_words));
+                  final_done + verdicts("0", 0, good_words));
     std::vector<std::string> journals = logs_ending_with(".jsonl");
     ASSERT_EQ(journals.size(), 2u);
     EXPECT_EQ(read_kvra("logs\\" + first.substr(0, first.size() - 4) + ".jsonl"), first_journal);
@@ -547,8 +539,7 @@ TEST(Wrapper, StagesAJobsInputsAndReturnsItsResults) {
 
     const std::string good_words = "good run: set 1, set 2, the final run";
     const std::string log = check_ready(2) + nuvor_out(1, true) + nuvor_out(2, false) + ravolinex_out(2) + stop_line +
-                            set_done(1) + set_done(2) + final_done + journal_verdict(0, good_words) +
-                            verdict("0", 0, good_words);
+                            set_done(1) + set_done(2) + final_done + verdicts("0", 0, good_words);
     EXPECT_EQ(r.exit_code, 0u);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, verdict("0", 0, good_words));
@@ -603,8 +594,7 @@ TEST(Wrapper, ASecondRunWhileOneIsUnderWayIsRefused) {
 
     const std::string good_words = "good run: set 1, set 2, the final run";
     const std::string first_log = check_ready(2) + nuvor_out(1, true) + nuvor_out(2, false) + stop_line + set_done(1) +
-                                  set_done(2) + final_done + journal_verdict(0, good_words) +
-                                  verdict("0", 0, good_words);
+                                  set_done(2) + final_done + verdicts("0", 0, good_words);
     EXPECT_EQ(first.exit_code, 0u);
     EXPECT_EQ(first.err, "");
     EXPECT_EQ(first.out, verdict("0", 0, good_words));
