@@ -470,8 +470,7 @@ TEST(AcceptanceKit, ACaseWhoseStartTheSystemFailedRunsOnceMoreAndIsReported) {
 TEST(AcceptanceKit, AControllerTheKitCannotStartIsTriedTwiceAndFails) {
     fs::remove_all(kvra());
     const std::string controller = report_folder + "\\not-a-program.exe";
-    run_request s = kit_run("");
-    fs::create_directories(host_path(report_folder));
+    run_request s = kit_run("");  // makes the report folder, where the file is put
     write_file(host_path(controller), "not a program\r\n");
     s.command_line = "setcontrol-accept.exe --controller " + controller + " --only quiet_1_sets";
     result r = run(s);

@@ -12,16 +12,29 @@ namespace {
 
 using sc::runtime::error_code_for;
 
-// The two ranges and the default, with the neighbours of both ranges. The values listed one by
-// one are checked below, against the tests' own table, with every other number.
-TEST(ErrorCode, TheRangesAndTheDefaultGiveTheirCodes) {
-    struct row {
-        int error_code;
-        std::vector<std::uint32_t> os_errors;
-    };
+struct row {
+    int error_code;
+    std::vector<std::uint32_t> os_errors;
+};
+
+TEST(ErrorCode, EveryListedValueAndRangeMapsToItsCode) {
     const std::vector<row> rows = {
-        {8, {188, 189, 193, 200, 202}},
-        {13, {19, 20, 21, 32, 34, 35, 36}},
+        {2, {2, 3, 15, 18, 53, 67, 161, 206}},
+        {7, {10}},
+        {8, {11, 188, 189, 193, 200, 202}},
+        {9, {6, 114, 130}},
+        {10, {128, 129}},
+        {11, {89, 164, 215}},
+        {12, {7, 8, 9, 1816}},
+        {13, {5, 16, 33, 65, 82, 83, 108, 132, 158, 167, 19, 20, 21, 32, 34, 35, 36}},
+        {17, {80, 183}},
+        {18, {17}},
+        {22, {1, 12, 13, 87, 131}},
+        {24, {4}},
+        {28, {112}},
+        {32, {109}},
+        {41, {145}},
+        // Not listed anywhere: the default, including the neighbours of both ranges.
         {22, {0, 14, 37, 187, 203, 1359, 4294967295u}},
     };
     for (const row& r : rows)
