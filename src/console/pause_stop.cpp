@@ -59,9 +59,15 @@ void pause_program(std::optional<std::string_view> message) {
     journal_pause(taken, run);
     reply[i + 1] = '\0';
     if (!run) return;
+    runners::step_record step;
+    step.set = runtime::journal().current_set;
+    step.step = "reply";
+    step.command = true;
+    step.subject = reply;
     const std::uint64_t started_at = runtime::journal_ticks();
-    runners::run_shell(reply);
-    runners::journal_command(runtime::journal().current_set, "reply", reply, started_at);
+    step.status = runners::run_shell(reply, step.start);
+    step.ms = runtime::journal_ticks() - started_at;
+    runners::journal_step(step);
 }
 
 void stop_program(std::optional<std::string_view> stop_code) {

@@ -12,7 +12,6 @@
 #include "runtime/descriptor_table.h"
 #include "runtime/environment.h"
 #include "runtime/handover_block.h"
-#include "runtime/last_start.h"
 #include "runtime/version_code_page.h"
 
 namespace sc::runners {
@@ -39,8 +38,8 @@ std::vector<std::uint8_t> block_for_child(const std::string& application) {
 }
 
 // Creates the process and waits for it; the handles are closed, process first, either way.
-start_outcome create_and_wait(const std::string& application, char* command_line, std::int32_t& exit_code) {
-    runtime::note_start_attempt(application);
+void create_and_wait(const std::string& application, char* command_line, start_record& record) {
+    record.note_attempt(application);
     platform::process_handles child;
     {
         std::vector<std::uint8_t> block = block_for_child(application);  // lives just around the creation
@@ -49,79 +48,94 @@ start_outcome create_and_wait(const std::string& application, char* command_line
         request.command_line = command_line;
         request.reserved = block.data();
         request.reserved_size = static_cast<std::uint16_t>(block.size());
-        if (!platform::create_process(request, child)) return {runtime::error::from_os(platform::last_error()), false};
+        if (!platform::create_process(request, child)) {
+            record.failure = runtime::error::from_os(platform::last_error());
+            return;
+        }
     }
-    runtime::last_start().started = true;
+    record.started = true;
     std::uint32_t code = 0;
     bool ended = platform::wait_for_process(child.process) && platform::get_exit_code(child.process, code);
     std::uint32_t os_error = ended ? 0 : platform::last_error();
     platform::close_handle(child.process);
     platform::close_handle(child.thread);
-    if (!ended) return {runtime::error::from_os(os_error), true};  // it ran, but what it came to is unknown
-    exit_code = static_cast<std::int32_t>(code);
-    runtime::last_start().ended = true;
-    runtime::last_start().exit_code = code;
-    return {{}, true};
+    if (!ended) {
+        record.failure = runtime::error::from_os(os_error);  // it ran, but what it came to is unknown
+        return;
+    }
+    record.ended = true;
+    record.exit_code = code;
 }
 
 // One start: lookup, command line, creation and wait. The lookup's working names come from the
 // standard library, so a lack of memory there arrives as std::bad_alloc and fails this start
 // like any other lack of memory inside it.
-start_outcome start(const char* file_name, const char* const* arguments, std::int32_t& exit_code) {
+void start(const char* file_name, const char* const* arguments, start_record& record) {
     try {
         located_file file = locate_program_file(file_name, process_lead_bytes(), exists_on_disk);
-        if (!file.found) return {runtime::error::from_os(file.os_error), false};
+        if (!file.found) {
+            record.failure = runtime::error::from_os(file.os_error);
+            return;
+        }
         runtime::os_buffer<char> command_line;
-        if (runtime::error e = build_command_line(arguments, command_line)) return {e, false};
-        return create_and_wait(file.name, command_line.get(), exit_code);
+        if (runtime::error e = build_command_line(arguments, command_line)) {
+            record.failure = e;
+            return;
+        }
+        create_and_wait(file.name, command_line.get(), record);
     } catch (const std::bad_alloc&) {
-        return {runtime::error::from_os(runtime::os_error_number::not_enough_memory), false};
+        record.failure = runtime::error::from_os(runtime::os_error_number::not_enough_memory);
     }
 }
 
 }  // namespace
 
-start_outcome spawn_and_wait(const char* file_name, const char* const* arguments, std::int32_t& exit_code) {
-    start_outcome r = start(file_name, arguments, exit_code);
-    if (r.failure) runtime::last_error_state() = r.failure;
-    return r;
+void spawn_and_wait(const char* file_name, const char* const* arguments, start_record& record) {
+    record.begin_attempt();
+    start(file_name, arguments, record);
+    if (record.failure) runtime::last_error_state() = record.failure;
 }
 
-start_outcome spawn_and_wait_on_path(const char* file_name, const char* const* arguments, std::int32_t& exit_code) {
-    start_outcome r = spawn_and_wait(file_name, arguments, exit_code);
+void spawn_and_wait_on_path(const char* file_name, const char* const* arguments, start_record& record) {
+    spawn_and_wait(file_name, arguments, record);
     // A child that ran is never started a second time from another folder, whatever its failure.
-    if (r.ran || !r.failure.not_found()) return r;
+    if (record.started || !record.failure.not_found()) return;
     lead_byte_test lead = process_lead_bytes();
-    if (contains_slash(file_name, lead)) return r;
+    if (contains_slash(file_name, lead)) return;
     std::optional<std::string_view> path = runtime::find_environment_value("PATH");
-    if (!path) return r;
+    if (!path) return;
     runtime::os_buffer<char> candidate = runtime::allocate_buffer<char>(path_search::buffer_size);
-    if (!candidate) return r;
+    if (!candidate) return;
 
     path_search search(*path, file_name, lead);
     bool two_slashes = false;
     while (search.next(candidate.get(), two_slashes)) {
-        r = spawn_and_wait(candidate.get(), arguments, exit_code);
+        spawn_and_wait(candidate.get(), arguments, record);
         // A folder that is there but refuses the start ends the search, unless it is a network
         // path, where such failures can come from one unreachable server.
-        if (r.ran || (!r.failure.not_found() && !two_slashes)) break;
+        if (record.started || (!record.failure.not_found() && !two_slashes)) break;
     }
-    return r;
 }
 
-std::int16_t run_program(std::string_view program, std::string_view arguments) {
-    runtime::forget_last_start();
+std::int16_t run_program(std::string_view program, std::string_view arguments, start_record& record) {
+    record = start_record{};
     runtime::os_buffer<char> program_string = text_to_string(program);
     runtime::os_buffer<char> argument_string = program_string ? text_to_string(arguments) : nullptr;
     argument_vector vector;
     if (!argument_string || !vector.append(program_string.get()) || !split_arguments(argument_string.get(), vector)) {
-        runtime::last_error_state() = runtime::error::from_os(runtime::os_error_number::not_enough_memory);
+        record.failure = runtime::error::from_os(runtime::os_error_number::not_enough_memory);
+        runtime::last_error_state() = record.failure;
         return 0;
     }
-    std::int32_t status = 0;
+    spawn_and_wait_on_path(program_string.get(), vector.entries(), record);
     // Not started, or its end unknown: -1, as for a start that failed.
-    if (spawn_and_wait_on_path(program_string.get(), vector.entries(), status).failure) status = -1;
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(status) & 0xFFFFu));
+    const std::uint32_t status = record.failure ? 0xFFFFFFFFu : record.exit_code;
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(status & 0xFFFFu));
+}
+
+std::int16_t run_program(std::string_view program, std::string_view arguments) {
+    start_record record;
+    return run_program(program, arguments, record);
 }
 
 }  // namespace sc::runners

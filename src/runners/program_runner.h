@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "runtime/error.h"
+#include "runners/start_record.h"
 
 namespace sc::runners {
 
@@ -12,24 +12,19 @@ namespace sc::runners {
 // searching PATH when the program file is not found, and waits for it. The result is the low 16
 // bits of its exit code, read as signed; -1 when it could not be started (error_code and
 // os_error tell why); 0 when there was no working memory to start it with (error_code 12).
+// `record` tells what the start came to.
+std::int16_t run_program(std::string_view program, std::string_view arguments, start_record& record);
 std::int16_t run_program(std::string_view program, std::string_view arguments);
-
-// How one of the two starts below ended: the failure, if any (also left in the error state), and
-// whether the child ran. A child that ran may still have failed, when its end could not be
-// learned; it must not be started again elsewhere, so only a failure without `ran` lets a caller
-// try another file.
-struct start_outcome {
-    runtime::error failure;
-    bool ran = false;
-};
 
 // Locates `file_name` (".\" for a bare name, the four extensions for a name without '.'),
 // starts it with the command line joined from `arguments` (entry 0 first, a null entry ends
-// them) and waits for it. Without a failure the child ended and its exit code is in `exit_code`.
-// A child may end with the code that stands for a failed start (4294967295), so the outcome, not
-// the code, tells callers what to try next.
-start_outcome spawn_and_wait(const char* file_name, const char* const* arguments, std::int32_t& exit_code);
+// them) and waits for it, filling `record`. A failed attempt also leaves its failure in the error
+// state. A child that ran (`started`) may still have failed, when its end could not be learned;
+// it must not be started again elsewhere, so only a failure of a child that did not start lets a
+// caller try another file. A child may end with the code that stands for a failed start
+// (4294967295), so the record, not the code, tells callers what to try next.
+void spawn_and_wait(const char* file_name, const char* const* arguments, start_record& record);
 // The same, then the PATH directories when the file was not found.
-start_outcome spawn_and_wait_on_path(const char* file_name, const char* const* arguments, std::int32_t& exit_code);
+void spawn_and_wait_on_path(const char* file_name, const char* const* arguments, start_record& record);
 
 }  // namespace sc::runners

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "runtime/environment.h"
+#include "runtime/journal_fields.h"
+#include "runtime/json_text.h"
 #include "runtime/strict_mode.h"
 
 namespace sc::runtime {
@@ -65,6 +67,28 @@ std::string_view end_how(end_kind kind) {
     return "exit";
 }
 
+// A field's value into the line; a text that is not ASCII is converted to UTF-8 in the second
+// half of the journal's buffer first.
+void put_value(json_text& line, const journal_line::value& v) {
+    switch (v.type) {
+        case journal_line::value_type::number: return line.number(v.number);
+        case journal_line::value_type::flag: line.put(v.number ? "true" : "false"); return;
+        case journal_line::value_type::null: line.put("null"); return;
+        case journal_line::value_type::text: break;
+    }
+    // ASCII is the same in every ANSI code page and in UTF-8; only other bytes need the OS.
+    bool ascii = true;
+    for (char c : v.text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return line.string(v.text);
+    char* utf8 = journal().buffer + line_capacity;
+    std::uint32_t written = 0;
+    if (v.text.size() > longest_converted_text ||
+        !platform::ansi_to_utf8(v.text.data(), static_cast<std::uint32_t>(v.text.size()), utf8,
+                                static_cast<std::uint32_t>(utf8_capacity), written))
+        return line.fail();
+    line.string(std::string_view(utf8, written));
+}
+
 void write_start_line(std::string_view version) {
     char path[1024];
     std::uint32_t length = 0;
@@ -96,107 +120,67 @@ bool journal_on() { return journal().file != platform::no_handle; }
 std::uint64_t journal_ticks() { return journal_on() ? platform::get_tick_ms() : 0; }
 
 journal_line::journal_line(std::string_view event) {
-    if (!journal_on()) return;
-    line_ = journal().buffer;
-    ok_ = true;
-    char time[32];
-    std::size_t length = format_time(platform::get_utc_time(), time);
-    put("{");
-    key("time");
-    put("\"");
-    put(std::string_view(time, length));
-    put("\"");
+    on_ = ok_ = journal_on();
+    if (!on_) return;
+    const std::size_t length = format_time(platform::get_utc_time(), time_);
+    text("time", std::string_view(time_, length));
     text("event", event);
 }
 
-bool journal_line::put(std::string_view raw) {
-    if (!ok_ || raw.size() > line_capacity - used_) return ok_ = false;
-    std::memcpy(line_ + used_, raw.data(), raw.size());
-    used_ += raw.size();
-    return true;
-}
-
-bool journal_line::key(std::string_view name) {
-    if (used_ > 1) put(",");
-    put("\"");
-    put(name);
-    return put("\":");
-}
-
-bool journal_line::put_escaped(std::string_view utf8) {
-    static constexpr char hex[] = "0123456789abcdef";
-    put("\"");
-    for (char c : utf8) {
-        switch (c) {
-            case '"': put("\\\""); break;
-            case '\\': put("\\\\"); break;
-            case '\b': put("\\b"); break;
-            case '\f': put("\\f"); break;
-            case '\n': put("\\n"); break;
-            case '\r': put("\\r"); break;
-            case '\t': put("\\t"); break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    const char escape[] = {'\\', 'u', '0', '0', hex[(c >> 4) & 0xF], hex[c & 0xF]};
-                    put(std::string_view(escape, sizeof escape));
-                } else {
-                    put(std::string_view(&c, 1));
-                }
-        }
-    }
-    return put("\"");
-}
-
-journal_line& journal_line::text(std::string_view name, std::string_view ansi_text) {
-    if (!ok_ || !key(name)) return *this;
-    // ASCII is the same in every ANSI code page and in UTF-8; only other bytes need the OS.
-    bool ascii = true;
-    for (char c : ansi_text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii) {
-        put_escaped(ansi_text);
-        return *this;
-    }
-    char* utf8 = journal().buffer + line_capacity;
-    std::uint32_t written = 0;
-    if (ansi_text.size() > longest_converted_text ||
-        !platform::ansi_to_utf8(ansi_text.data(), static_cast<std::uint32_t>(ansi_text.size()), utf8,
-                                static_cast<std::uint32_t>(utf8_capacity), written)) {
+journal_line& journal_line::add(const value& v) {
+    if (!on_) return *this;
+    if (count_ == value_capacity) {
         ok_ = false;
         return *this;
     }
-    put_escaped(std::string_view(utf8, written));
+    values_[count_++] = v;
     return *this;
 }
 
-journal_line& journal_line::null(std::string_view name) {
-    if (key(name)) put("null");
-    return *this;
+journal_line& journal_line::text(std::string_view name, std::string_view ansi_text) {
+    return add({name, value_type::text, ansi_text, 0});
 }
 
-journal_line& journal_line::number(std::string_view name, std::int64_t value) {
-    char digits[24];
-    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    if (key(name)) put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-    return *this;
+journal_line& journal_line::null(std::string_view name) { return add({name, value_type::null, {}, 0}); }
+
+journal_line& journal_line::number(std::string_view name, std::int64_t v) {
+    return add({name, value_type::number, {}, v});
 }
 
-journal_line& journal_line::flag(std::string_view name, bool value) {
-    if (key(name)) put(value ? "true" : "false");
-    return *this;
+journal_line& journal_line::flag(std::string_view name, bool v) { return add({name, value_type::flag, {}, v}); }
+
+journal_line& journal_line::set(std::string_view name, const set_label& v) {
+    return v.name.empty() ? number(name, v.number) : text(name, v.name);
 }
 
-journal_line& journal_line::set(std::string_view name, const set_label& value) {
-    return value.name.empty() ? number(name, value.number) : text(name, value.name);
+const journal_line::value* journal_line::find(std::string_view key) const {
+    for (std::size_t i = 0; i < count_; ++i)
+        if (values_[i].key == key) return &values_[i];
+    return nullptr;
 }
 
 void journal_line::write() {
-    if (!ok_ || !put("}\n") || !journal_on()) {
+    if (!on_) return;
+    const std::string_view event = find("event")->text;
+    json_text line(journal().buffer, line_capacity);
+    line.put("{");
+    // The table gives the fields and their order; the line gives the values.
+    for (const journal_field& field : journal_fields()) {
+        if (field.event != every_line && field.event != event) continue;
+        const value* v = find(field.name);
+        if (!v && !(field.nullable && !field.optional())) continue;
+        line.key(field.name);
+        put_value(line, v ? *v : value{});
+    }
+    if (!ok_ || !line.put("}\n") || !journal_on()) {
         // A line that could not be made is a gap no reader could see: the journal ends here.
-        if (line_) stop_journal();
+        stop_journal();
         return;
     }
     std::uint32_t done = 0;
-    if (!platform::write_file(journal().file, line_, static_cast<std::uint32_t>(used_), done) || done != used_)
+    const std::string_view bytes = line.bytes();
+    if (!platform::write_file(journal().file, bytes.data(), static_cast<std::uint32_t>(bytes.size()), done) ||
+        done != bytes.size())
         stop_journal();
 }
 

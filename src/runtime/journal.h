@@ -46,7 +46,9 @@ bool journal_on();
 // Milliseconds of the platform's tick count, for durations; 0 when the journal is off.
 std::uint64_t journal_ticks();
 
-// One line, built in the journal's buffer and written by one write. While the journal is off
+// One line: the values a step gives, by field name, written by one write in the order and with
+// the fields journal_fields() gives its event. A field the table gives that has no value is
+// written null where the table allows null, and left out otherwise. While the journal is off
 // every call does nothing.
 class journal_line {
 public:
@@ -59,12 +61,23 @@ public:
     // Writes the line; a failure stops the journal for the rest of the run.
     void write();
 
+    enum class value_type : unsigned char { text, number, flag, null };
+    struct value {
+        std::string_view key;
+        value_type type = value_type::null;
+        std::string_view text;  // ANSI, converted when the line is written
+        std::int64_t number = 0;
+    };
+
 private:
-    bool put(std::string_view raw);
-    bool key(std::string_view name);
-    bool put_escaped(std::string_view utf8);
-    char* line_ = nullptr;
-    std::size_t used_ = 0;
+    journal_line& add(const value& v);
+    const value* find(std::string_view key) const;
+    // The most fields an event has, with the time and the event.
+    static constexpr std::size_t value_capacity = 12;
+    value values_[value_capacity];
+    std::size_t count_ = 0;
+    char time_[32] = {};
+    bool on_ = false;
     bool ok_ = false;
 };
 

@@ -13,7 +13,6 @@ process_code_page& code_page() { return the_state.code_page; }
 environment_table& environment() { return the_state.environment; }
 exit_routine_table& exit_routines() { return the_state.exits; }
 error& last_error_state() { return the_state.last_error; }
-start_record& last_start() { return the_state.last_start; }
 bool& strict_flag() { return the_state.strict; }
 journal_state& journal() { return the_state.journal; }
 

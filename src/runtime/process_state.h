@@ -1,6 +1,6 @@
 // The one home of the process-wide state, taken at start-up in a fixed order: the platform
 // version, the descriptor table, the code page, the environment table, the exit routines, the
-// error state of the last failed start, what the last start came to, strict mode and the run
+// error state of the last failed start, strict mode and the run
 // journal. Each part's type and accessor are declared beside the
 // operations that use it; this home holds the one instance of each and their one reset.
 #pragma once
@@ -10,7 +10,6 @@
 #include "runtime/error.h"
 #include "runtime/exit.h"
 #include "runtime/journal.h"
-#include "runtime/last_start.h"
 #include "runtime/version_code_page.h"
 
 namespace sc::runtime {
@@ -22,7 +21,6 @@ struct process_state {
     environment_table environment;
     exit_routine_table exits;
     error last_error;
-    start_record last_start;
     bool strict = false;
     journal_state journal;
 };

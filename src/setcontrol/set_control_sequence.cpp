@@ -76,9 +76,9 @@ void run_set(run_values& v) {
         copy(v, "stage-line", second_staging_command(i).view());
     }
     if (v.monitor()) console_record(start_message, i, start_trailer);
-    step_outcome calculation = run_step_program(current_set(), "calculation", calculation_program,
-                                                i == 1 ? std::string_view{} : later_set_argument, v.run_status,
-                                                calculation_output);
+    runners::step_record calculation = run_step_program(current_set(), "calculation", calculation_program,
+                                                        i == 1 ? std::string_view{} : later_set_argument,
+                                                        v.run_status, calculation_output);
     if (v.run_status == -1) console_record(abnormal_message);
     // A strict run ends after the step's own record, before its pause.
     stop_if_strict(calculation);

@@ -13,7 +13,7 @@ namespace sc::setcontrol {
 namespace {
 
 // The line is put together in place and written by one write. Its parts are the sequence's
-// constants, located paths (kept to start_record::name_capacity) and numbers, so it always fits.
+// constants, located paths (kept to runners::start_record::name_capacity) and numbers, so it always fits.
 class stop_line {
 public:
     stop_line& operator<<(std::string_view text) {
@@ -41,26 +41,27 @@ void where(stop_line& line, const runtime::set_label& set) {
         line << "the " << set.name << " run";
 }
 
-void what_went_wrong(stop_line& line, const step_outcome& s) {
+void what_went_wrong(stop_line& line, const runners::step_record& s) {
     if (s.command)
         line << s.step << " command \"" << s.subject << "\" ";
     else
-        line << "program " << s.subject << " ";
-    if (!s.started)
+        line << "program " << s.program_file() << " ";
+    const runners::start_record& r = s.start;
+    if (!r.started)
         line << (s.command ? "could not start the command interpreter" : "could not be started") << " (error "
-             << s.os_error << ")";
-    else if (!s.ended)
-        line << "ran, but its end could not be learned (error " << s.os_error << ")";
-    else if (s.exit_code != 0)
-        line << "ended with exit code " << s.exit_code;
+             << r.failure.os_error << ")";
+    else if (!r.ended)
+        line << "ran, but its end could not be learned (error " << r.failure.os_error << ")";
+    else if (r.exit_code != 0)
+        line << "ended with exit code " << r.exit_code;
     else
         line << "ended with exit code 0 but " << calculation_output << " is "
-             << (s.output == output_state::missing ? "missing" : "unchanged");
+             << (s.output == runners::output_state::missing ? "missing" : "unchanged");
 }
 
 }  // namespace
 
-void stop_if_strict(const step_outcome& step) {
+void stop_if_strict(const runners::step_record& step) {
     if (!runtime::strict_mode() || !step.failed()) return;
     stop_line line;
     line << "\r\nstrict stop in ";

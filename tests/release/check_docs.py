@@ -6,6 +6,8 @@ usage: check_docs.py SOURCE_DIR VERSION
 - docs/operators.md names every run-time error number of the program's catalogue (F6100 ...)
   and quotes its message, names every fatal start-up report (R6009 ...) and quotes its message, and
   quotes the pause's texts, each exactly as the program writes them;
+- its journal reference has one row per journal field, event, field, value and presence exactly as
+  the program's table of journal fields (journal_fields.cpp) gives them, in the same order;
 - CHANGELOG.md's newest entry is VERSION.
 
 The numbers and texts are read from the sources, wherever they are kept under src/.
@@ -77,6 +79,50 @@ def pause_texts(src):
     return [t.removesuffix("\r\n") for t in texts if t.strip()]
 
 
+JOURNAL_KINDS = {"text": "string", "number": "number", "flag": "boolean", "set": "set"}
+
+
+def journal_fields(code):
+    """[(event, field, value, present)] of every row of the journal's table (the text of
+    journal_fields.cpp), in its order, as the guide's reference writes them."""
+    rows = re.findall(r"\{\.event = (every_line|" + C_STRING + r"), \.name = " + C_STRING +
+                      r", \.kind = (\w+), \.nullable = (true|false), \.when = (always|" + C_STRING + r")\}", code)
+    if not rows:
+        raise SystemExit("no rows in journal_fields.cpp")
+    fields = []
+    for event, event_name, name, kind, nullable, when, when_text in rows:
+        value = JOURNAL_KINDS[kind] + (" or null" if nullable == "true" else "")
+        fields.append(("every line" if event == "every_line" else f"`{c_text(event_name)}`", f"`{c_text(name)}`",
+                       value, "always" if when == "always" else c_text(when_text)))
+    return fields
+
+
+def journal_reference(guide):
+    """[(event, field, value, present)] of the guide's journal reference table."""
+    rows = re.findall(r"^\| (every line|`\w+`) \| (`\w+`) \| ([^|]+?) \| ([^|]+?) \|", guide, re.M)
+    return [tuple(r) for r in rows]
+
+
+def journal_problems(code, guide):
+    """What the guide's journal reference gets wrong against the table in `code`, and the number
+    of fields the table has."""
+    product, documented = journal_fields(code), journal_reference(guide)
+    problems = []
+    keys = [r[:2] for r in product]
+    for row in product:
+        if row[:2] not in [d[:2] for d in documented]:
+            problems.append(f"the journal reference lacks {row[0]} {row[1]}")
+    for row in documented:
+        if row[:2] not in keys:
+            problems.append(f"the journal reference names {row[0]} {row[1]}, which the journal does not write")
+    if not problems and documented != product:
+        for have, want in zip(documented, product):
+            if have != want:
+                problems.append(f"the journal reference says {have}, the program's table {want}")
+                break
+    return problems, len(product)
+
+
 def main(argv):
     if len(argv) != 3:
         print(__doc__, file=sys.stderr)
@@ -112,6 +158,9 @@ def main(argv):
         if text not in guide:
             problems.append(f"the console text {text!r} is not quoted")
 
+    journal, field_count = journal_problems(one_file(src, "journal_fields.cpp")[0], guide)
+    problems += journal
+
     with open(os.path.join(src_root, "CHANGELOG.md"), encoding="utf-8") as f:
         entries = re.findall(r"^## \[?([0-9][^\] ]*)", f.read(), re.M)
     if not entries or entries[0] != version:
@@ -121,7 +170,8 @@ def main(argv):
         print(p)
     if not problems:
         print(f"docs/operators.md names {len(errors)} run-time errors and {len(reports)} start-up reports "
-              f"with their messages and quotes {len(texts)} console texts; CHANGELOG.md starts at {version}")
+              f"with their messages, quotes {len(texts)} console texts and describes {field_count} journal fields; "
+              f"CHANGELOG.md starts at {version}")
     return 1 if problems else 0
 
 

@@ -79,9 +79,11 @@ TEST_F(ProgramRunner, TheStatusIsTheLow16BitsOfTheExitCodeReadAsSigned) {
         program("C:\\KVRA\\NUVOR.EXE", code);
         EXPECT_EQ(runners::run_program("C:\\KVRA\\NUVOR.EXE", ""), status) << code;
         const char* arguments[] = {"C:\\KVRA\\NUVOR.EXE", nullptr};
-        std::int32_t exit_code = 0;
-        EXPECT_FALSE(runners::spawn_and_wait("C:\\KVRA\\NUVOR.EXE", arguments, exit_code).failure) << code;
-        EXPECT_EQ(exit_code, static_cast<std::int32_t>(code)) << code;
+        runners::start_record record;
+        runners::spawn_and_wait("C:\\KVRA\\NUVOR.EXE", arguments, record);
+        EXPECT_FALSE(record.failure) << code;
+        EXPECT_TRUE(record.started && record.ended) << code;
+        EXPECT_EQ(record.exit_code, code) << code;
     }
 }
 

@@ -1,0 +1,21 @@
+#include "runners/start_record.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sc::runners {
+
+void start_record::note_attempt(std::string_view file) {
+    application_length = std::min(file.size(), name_capacity);
+    std::memcpy(application, file.data(), application_length);
+    tried = true;
+}
+
+void start_record::begin_attempt() {
+    started = false;
+    ended = false;
+    exit_code = 0;
+    failure = {};
+}
+
+}  // namespace sc::runners
