@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -365,6 +366,12 @@ std::string windows_path(const fs::path& linux_path) {
 std::string status_line(std::string_view name, int status, int error_code, std::uint32_t os_error) {
     return std::string(name) + "=" + std::to_string(status) + " error_code=" + std::to_string(error_code) +
            " os_error=" + std::to_string(os_error) + "\r\n";
+}
+
+std::string steady_journal(const std::string& journal) {
+    std::string text = std::regex_replace(journal, std::regex("\"time\":\"[0-9T:.Z-]+\""), "\"time\":T");
+    text = std::regex_replace(text, std::regex("\"ms\":[0-9]+"), "\"ms\":M");
+    return std::regex_replace(text, std::regex("\"pid\":[0-9]+"), "\"pid\":P");
 }
 
 std::optional<std::string> i686_unavailable() {

@@ -102,6 +102,10 @@ void date_kvra_files_back();
 // "<name>=<status> error_code=<code> os_error=<number>" and CR LF.
 std::string status_line(std::string_view name, int status, int error_code = 0, std::uint32_t os_error = 0);
 
+// A run journal with what changes from run to run (times, durations, the process id) replaced by
+// T, M and P.
+std::string steady_journal(const std::string& journal);
+
 // ---- Programs of the Windows builds ---------------------------------------------------------
 
 // The build a program comes from: the 64-bit one (win64, the default) or the 32-bit one (win32,

@@ -400,14 +400,6 @@ std::string stamp_of_the_one_log() {
     return m[1];
 }
 
-// A journal with what changes from run to run (times, durations, the process id) replaced by
-// T, M and P.
-std::string steady(const std::string& journal) {
-    std::string text = std::regex_replace(journal, std::regex("\"time\":\"[0-9T:.Z-]+\""), "\"time\":T");
-    text = std::regex_replace(text, std::regex("\"ms\":[0-9]+"), "\"ms\":M");
-    return std::regex_replace(text, std::regex("\"pid\":[0-9]+"), "\"pid\":P");
-}
-
 void expect_saved_sets(const std::filesystem::path& folder, int sets) {
     for (int k = 1; k <= 10; ++k) {
         std::filesystem::path file = folder / ("DaridOut" + std::to_string(k) + ".txt");
@@ -566,7 +558,7 @@ TEST(Wrapper, StagesAJobsInputsAndReturnsItsResults) {
                R"(,"role":"save","command":"copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut)" + k + R"(.txt",)" +
                interpreter + "\n";
     };
-    EXPECT_EQ(steady(journal),
+    EXPECT_EQ(steady_journal(journal),
               R"({"time":T,"event":"start","version":"1.1.0","pid":P,"path":"C:\\KVRA\\setcontrol.exe","strict":true})"
               "\n"
               R"({"time":T,"event":"control","set_count":2,"monitor_flag":0})"

@@ -202,6 +202,96 @@ TEST_F(run_journal, TextsAreUtf8FromTheCodePageAndEscaped) {
                   final_line() + pause_line(R"("final")", "", false) + marker_written + stop_end);
 }
 
+// The time is the clock's own, each part padded to its width: a clock with one-digit parts shows
+// whether each is padded as wide as it must be, and no wider.
+TEST_F(run_journal, EachPartOfTheTimeIsPaddedToItsOwnWidth) {
+    lay_out(0, "0 0\r\n");
+    fake::os().utc = {987, 1, 2, 3, 4, 5, 7};
+    fake::os().programs.erase(fake::normalise(fake_nuvor));  // no calculation: fewer lines
+    fake::os().files.erase(fake::normalise(fake_nuvor));
+    with_journal();
+    EXPECT_EQ(run("\r\n"), 0u);
+    std::string expected = start_line(false) + control_line("0", "0") +
+                           line("program", R"(,"set":"single","path":"C:\\KVRA\\NUVOR.EXE","arguments":"","started":false,"exit_code":null,"status":-1,"ms":0,"output":"missing")") +
+                           final_line() + marker_written + stop_end;
+    // The same lines at the clock's other time.
+    const std::string usual = "2026-12-13T09:30:15.250Z";
+    for (std::size_t at = expected.find(usual); at != std::string::npos; at = expected.find(usual, at))
+        expected.replace(at, usual.size(), "0987-01-02T03:04:05.007Z");
+    EXPECT_EQ(journal(), expected);
+}
+
+// A child that ran but whose end could not be learned: started, with no exit code, and the status
+// the sequence sees for a start that failed.
+TEST_F(run_journal, AChildWhoseEndIsLostHasNoExitCode) {
+    lay_out(1, "1 0\r\n");
+    with_journal();
+    fake::inject({"wait_for_process", 3, 6});  // the calculation's: after the two staging copies
+    EXPECT_EQ(run("\r\n"), 0u);
+    EXPECT_EQ(journal(),
+              start_line(false) + control_line("1", "0") + stage_input(1) + stage_line(1) +
+                  line("program",
+                       R"(,"set":1,"path":"C:\\KVRA\\NUVOR.EXE","arguments":"","started":true,"exit_code":null,"status":-1,"ms":40,"output":"written")") +
+                  pause_line("1", "", false) + save(1) + final_line() + marker_written + stop_end);
+}
+
+// An interpreter that is there but whose start the OS refuses is named, as the last one tried,
+// with started false; the fallback found in PATH is refused too.
+TEST_F(run_journal, ARefusedInterpreterIsNamedAndDidNotStart) {
+    lay_out(1, "1 0\r\n");
+    with_journal();
+    fake::inject({"create_process", 1, 5, 0, false, true});
+    EXPECT_EQ(run("\r\n"), 0u);
+    const std::string refused = R"(","interpreter":"C:\\WIN\\cmd.exe","started":false,"exit_code":null,"ms":0)";
+    EXPECT_EQ(journal(),
+              start_line(false) + control_line("1", "0") +
+                  line("command", R"(,"set":1,"role":"stage-input","command":"copy c:\\KVRA\\FSM1.TXT  c:\\KVRA\\FSM.TXT)" + refused) +
+                  line("command", R"(,"set":1,"role":"stage-line","command":"copy c:\\KVRA\\D1.TXT  c:\\KVRA\\disc-line.dat)" + refused) +
+                  line("program",
+                       R"(,"set":1,"path":"C:\\KVRA\\NUVOR.EXE","arguments":"","started":false,"exit_code":null,"status":-1,"ms":0,"output":"missing")") +
+                  pause_line("1", "", false) +
+                  line("command", R"(,"set":1,"role":"save","command":"copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut1.txt)" + refused) +
+                  line("program",
+                       R"(,"set":"final","path":"C:\\KVRA\\ravolinex.exe","arguments":"","started":false,"exit_code":null,"status":-1,"ms":0)") +
+                  marker_written + stop_end);
+}
+
+// Output that cannot be written at the very end turns the run's status 0 into 1: the journal's
+// end line, written after it, says 1.
+TEST_F(run_journal, AFailureAtExitIsInTheEndLinesStatus) {
+    // The line end written at exit is the run's last write to standard output.
+    lay_out(1, "1 1\r\n");
+    with_journal();
+    EXPECT_EQ(run("\r\n\r\n"), 0u);
+    const int writes = fake::count_calls("write_file", fake::std_handle(1));
+
+    lay_out(1, "1 1\r\n");
+    with_journal();
+    fake::inject({"write_file", writes, 112, 0, false, false, fake::std_handle(1)});
+    EXPECT_EQ(run("\r\n\r\n"), 1u);
+    EXPECT_EQ(fake::os().streams[2].output, "\r\nrun-time error F6422: CLOSE(CON)\r\n- disk full\r\n");
+    EXPECT_EQ(journal(), start_line(false) + control_line("1", "1") + stage_input(1) + stage_line(1) +
+                             calculation("1", "", "0", "0", "written") + save(1) + pause_line("1", "", false) +
+                             final_line() + pause_line(R"("final")", "", false) + marker_written +
+                             line("end", R"(,"status":1,"how":"run-time error","error":"F6422")"));
+}
+
+// Runs that share a journal each add their lines after the lines already there.
+TEST_F(run_journal, ASecondRunAppendsToTheJournal) {
+    lay_out(1, "1 0\r\n");
+    with_journal();
+    EXPECT_EQ(run(), 0u);
+    const std::string first = journal();
+    const std::string one_run = start_line(false) + control_line("1", "0") + stage_input(1) + stage_line(1) +
+                                calculation("1", "", "0", "0", "written") + save(1) + final_line() + marker_written +
+                                stop_end;
+    EXPECT_EQ(first, one_run);
+    fake::os().files.erase(fake::normalise("C:\\KVRA\\FLAG1.TXT"));
+    reset_process();
+    EXPECT_EQ(run(), 0u);
+    EXPECT_EQ(journal(), one_run + one_run);
+}
+
 // The journal changes nothing else: the same console bytes, status, children (command lines and
 // hand-over blocks) and files, and its handle never reaches a child.
 TEST_F(run_journal, ARunIsTheSameWithAndWithoutTheJournal) {

@@ -88,6 +88,10 @@ TEST_F(strict_mode, TheFirstStepWhoseResultsAreNotTheSetsOwnEndsTheRun) {
          // The error is the last attempt's: the PATH folder tried after the program's own path.
          abnormal + crlf, "\r\nstrict stop in set 1: " + nuvor_quoted + "could not be started (error 3)\r\n",
          std::vector<std::string>{stage_input(1), stage_line(1)}},
+        {"a calculation whose end cannot be learned", "2 0\r\n", {},
+         [] { fake::inject({"wait_for_process", 3, 6 /* invalid handle */}); },
+         abnormal + crlf, "\r\nstrict stop in set 1: " + nuvor_quoted + "ran, but its end could not be learned (error 6)\r\n",
+         std::vector<std::string>{stage_input(1), stage_line(1), calculation(1)}},
         {"no command interpreter for the saving copy", "2 0\r\n", {},
          [] { fake::inject({"create_process", 4, 8 /* not enough memory */}); }, "",
          "\r\nstrict stop in set 1: save command \"copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut1.txt\" could not "
