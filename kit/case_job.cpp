@@ -23,6 +23,22 @@ case_job::~case_job() {
     if (port_) CloseHandle(port_);
 }
 
+namespace {
+
+// A program that is started but cannot be held (or let run) is ended before anything of it runs;
+// the error of the step that failed stays the one to report.
+bool abandon(const PROCESS_INFORMATION& pi) {
+    DWORD error = GetLastError();
+    TerminateProcess(pi.hProcess, 1);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    SetLastError(error);
+    return false;
+}
+
+}  // namespace
+
 bool case_job::start(const std::string& program, const std::string& command_line, const char* environment,
                      const std::string& current_directory, STARTUPINFOA& si) {
     if (!job_ || !port_) return false;
@@ -33,17 +49,9 @@ bool case_job::start(const std::string& program, const std::string& command_line
     if (!CreateProcessA(program.c_str(), writable.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
                         const_cast<char*>(environment), current_directory.c_str(), &si, &pi))
         return false;
-    if (!AssignProcessToJobObject(job_, pi.hProcess)) {
-        DWORD error = GetLastError();
-        TerminateProcess(pi.hProcess, 1);
-        WaitForSingleObject(pi.hProcess, INFINITE);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-        SetLastError(error);
-        return false;
-    }
+    if (!AssignProcessToJobObject(job_, pi.hProcess)) return abandon(pi);
+    if (ResumeThread(pi.hThread) == static_cast<DWORD>(-1)) return abandon(pi);
     program_ = pi.hProcess;
-    ResumeThread(pi.hThread);
     CloseHandle(pi.hThread);
     return true;
 }
@@ -62,15 +70,16 @@ bool case_job::no_process_left() {
 
 void case_job::end_all() {
     if (!job_) return;
-    TerminateJobObject(job_, 1);
-    // The count, not only the port's message: the message may have been taken by an earlier
-    // wait, and a terminated process is counted until it has really gone.
+    // The count decides, not the port's messages: Windows does not promise to deliver them, an
+    // earlier wait may have taken one, and a terminated process is counted until it has really
+    // gone. The job is ended again on each turn, for a process that joined it after the last
+    // time (one its parent was starting just then); a message only ends the turn sooner.
     while (!no_process_left()) {
+        TerminateJobObject(job_, 1);
         DWORD message = 0;
         ULONG_PTR key = 0;
         LPOVERLAPPED detail = nullptr;
-        if (!GetQueuedCompletionStatus(port_, &message, &key, &detail, INFINITE)) break;
-        if (message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO) break;
+        GetQueuedCompletionStatus(port_, &message, &key, &detail, 100);
     }
 }
 

@@ -16,13 +16,13 @@ public:
     case_job& operator=(const case_job&) = delete;
 
     // Starts `program` suspended, puts it in the job, then lets it run. False with the error in
-    // GetLastError when it did not start or could not be held (a process outside the job could
-    // outlive the case unseen).
+    // GetLastError when it did not start, could not be held (a process outside the job could
+    // outlive the case unseen) or could not be let run; a program held but not run is ended.
     bool start(const std::string& program, const std::string& command_line, const char* environment,
                const std::string& current_directory, STARTUPINFOA& si);
     // Waits up to limit_ms for the program itself; true when it ended, with its exit status.
     bool wait_for_program(DWORD limit_ms, DWORD& status);
-    // Ends whatever of the case still runs and returns only when the job holds no process: each
+    // Ends whatever of the case still runs and returns only when the job counts no process: each
     // case starts with nothing of the previous one running or holding its files.
     void end_all();
     // How many processes ever ran in the job: the program and all it started.
