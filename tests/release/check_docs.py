@@ -6,7 +6,13 @@ usage: check_docs.py SOURCE_DIR VERSION
 - docs/operators.md names every run-time error number of the program's catalogue (F6100 ...)
   and quotes its message, names every fatal start-up report (R6009 ...) and quotes its message, and
   quotes the pause's texts, each exactly as the program writes them;
-- CHANGELOG.md's newest entry is VERSION.
+- CHANGELOG.md's newest entry is VERSION;
+- every run-time error number README.md and the docs name in their prose (F6415, or 6415 where
+  the text names no other kind of four-digit number of the 6100s to 6700s) is in the catalogue,
+  and a sentence that enumerates the numbers a write failure gives ("6421 or 6422") names exactly
+  the catalogue's numbers for a failed write or close;
+- README.md and the docs name no version but VERSION (the guide's example journal shows the
+  start line of this version): a version number left from before is stale.
 
 The numbers and texts are read from the sources, wherever they are kept under src/.
 Exit status 0 when all holds, 1 with what is missing.
@@ -77,6 +83,77 @@ def pause_texts(src):
     return [t.removesuffix("\r\n") for t in texts if t.strip()]
 
 
+def numbers_chosen_under(src, kinds):
+    """The catalogue's numbers that an error code chooses under one of these statement kinds (its
+    own codes or any other code: .chosen_under or .other_codes_under)."""
+    catalogue, _ = one_file(src, "error_catalogue.cpp")
+    header, _ = one_file(src, "found_error_numbers.h")
+    names = dict(re.findall(r"constexpr int (\w+) = (\d+);", header))
+    numbers = set()
+    for row in re.split(r"\{\s*\.number = ", catalogue)[1:]:
+        number = re.match(r"(?:rte::)?(\w+)", row).group(1)
+        kinds_of_row = re.findall(r"on\((\w+)\)", " ".join(re.findall(r"\.(?:chosen_under|other_codes_under) = ([^.}]*)", row)))
+        if set(kinds_of_row) & set(kinds):
+            numbers.add(int(names.get(number, number)))
+    return numbers
+
+
+# A run-time error number in prose: F6415, or a bare number of the catalogue's span.
+PROSE_ERROR = re.compile(r"(?<![\w.])F?(6[1-7]\d\d)(?!\w|\.\d)")
+# Numbers named one after the other: "F6421 or F6422", "F6412, F6414, F6416 or F6422".
+ENUMERATION = re.compile(r"F?6[1-7]\d\d(?:(?:,\s*|,?\s+(?:or|and)\s+)F?6[1-7]\d\d)+")
+WRITE_FAILURE = re.compile(r"\b(?:write|writes|written)\b")
+
+
+def sentences(text):
+    """The sentences of a Markdown text: each table row alone, paragraphs and list items joined
+    across their lines, then cut after a full stop, semicolon or colon."""
+    blocks = re.split(r"\n(?=\s*(?:\||[-*] |\d+\. |#|\n|```))", text)
+    for block in blocks:
+        for sentence in re.split(r"(?<=[.;:])\s+(?=[A-Z`(])", " ".join(block.split())):
+            yield sentence
+
+
+def stale_error_numbers(name, text, errors, write_numbers):
+    """A line for each run-time error number text names that the catalogue lacks, and for each
+    enumeration of a write failure's numbers that is not the catalogue's."""
+    problems = []
+    for sentence in sentences(text):
+        for number in PROSE_ERROR.findall(sentence):
+            if int(number) not in errors:
+                problems.append(f"{name} names run-time error {number}, which the catalogue lacks: {sentence[:80]!r}")
+        if WRITE_FAILURE.search(sentence):
+            for listed in ENUMERATION.findall(sentence):
+                named = {int(n) for n in re.findall(r"6\d{3}", listed)}
+                if named != write_numbers:
+                    wanted = " or ".join(str(n) for n in sorted(write_numbers))
+                    problems.append(f"{name} says a write failure gives {listed}, the catalogue {wanted}: {sentence[:80]!r}")
+    return problems
+
+
+def stale_versions(name, text, version):
+    """A line for each version number (1.2.3, or 1.2.3.0 as a version resource gives it) in text
+    that is not VERSION."""
+    problems = []
+    for n, line in enumerate(text.splitlines(), 1):
+        for found in re.findall(r"(?<![\w.])\d+\.\d+\.\d+(?:\.\d+)?(?!\.?\d)", line):
+            if found not in (version, version + ".0"):
+                problems.append(f"{name}:{n} names version {found}, not {version}")
+    return problems
+
+
+def prose_problems(src_root, version, errors):
+    """stale_versions and stale_error_numbers over README.md and docs/*.md."""
+    write_numbers = numbers_chosen_under(os.path.join(src_root, "src"), ["write", "close"])
+    problems = []
+    for path in [os.path.join(src_root, "README.md")] + sorted(glob.glob(os.path.join(src_root, "docs", "*.md"))):
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        name = os.path.relpath(path, src_root)
+        problems += stale_versions(name, text, version) + stale_error_numbers(name, text, errors, write_numbers)
+    return problems
+
+
 def main(argv):
     if len(argv) != 3:
         print(__doc__, file=sys.stderr)
@@ -116,6 +193,7 @@ def main(argv):
         entries = re.findall(r"^## \[?([0-9][^\] ]*)", f.read(), re.M)
     if not entries or entries[0] != version:
         problems.append(f"CHANGELOG.md's newest entry is {entries[:1]}, not {version}")
+    problems += prose_problems(src_root, version, errors)
 
     for p in problems:
         print(p)

@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""The docs check must fail on prose gone stale: a version left from before, a run-time error
+number the catalogue lacks, and a write failure's numbers that are not the catalogue's.
+
+usage: check_docs_test.py SOURCE_DIR
+
+Each case gives the check one planted text and must get exactly its own problems; the docs as
+they are must give none.
+"""
+import os
+import re
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_docs  # noqa: E402
+
+ROOT = sys.argv.pop(1)
+SRC = os.path.join(ROOT, "src")
+VERSION = "1.4.2"  # the check's argument; the project's own version plays no part here
+
+
+class StaleProse(unittest.TestCase):
+    def test_the_docs_as_they_are_pass(self):
+        with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as f:
+            version = re.search(r"project\(setcontrol VERSION (\S+)", f.read()).group(1)
+        self.assertEqual(check_docs.prose_problems(ROOT, version, check_docs.run_time_errors(SRC)), [])
+
+    def test_the_write_failure_numbers_are_read_from_the_catalogue(self):
+        self.assertEqual(check_docs.numbers_chosen_under(SRC, ["write", "close"]), {6421, 6422})
+
+    def test_error_numbers_in_prose(self):
+        errors = check_docs.run_time_errors(SRC)
+        writes = {6421, 6422}
+        rows = [
+            ("a number the catalogue has", "The run stops with F6501 (end of file).", []),
+            ("a number the catalogue lacks", "The run stops with F6423 there.",
+             ["guide names run-time error 6423, which the catalogue lacks: 'The run stops with F6423 there.'"]),
+            ("a bare number the catalogue lacks", "| A long value is 6605 | `T.Name` |",
+             ["guide names run-time error 6605, which the catalogue lacks: '| A long value is 6605 | `T.Name` |'"]),
+            ("the write failure's numbers", "Any failed file write is reported (F6421, or F6422 for a full disk).", []),
+            ("a write failure's number missing",
+             "A file write never loses data:\nany failure is 6421 or 6417.",
+             ["guide says a write failure gives 6421 or 6417, the catalogue 6421 or 6422: "
+              "'A file write never loses data: any failure is 6421 or 6417.'"]),
+            ("one more than the catalogue's", "It could not be written (F6421, F6422 or F6700).",
+             ["guide says a write failure gives F6421, F6422 or F6700, the catalogue 6421 or 6422: "
+              "'It could not be written (F6421, F6422 or F6700).'"]),
+            ("numbers of a read, not a write", "The replies ran out or could not be read (F6501 or F6500 with `WRITE(CON)`).", []),
+            ("other numbers than error numbers", "A last line cut at a full 1024-byte block, 2,048 descriptors.", []),
+        ]
+        for name, text, expected in rows:
+            with self.subTest(name):
+                self.assertEqual(check_docs.stale_error_numbers("guide", text, errors, writes), expected)
+
+    def test_versions_in_prose(self):
+        rows = [
+            ("no version", "writes dist/setcontrol-VERSION.zip", []),
+            ("this version", "Kit version: 1.4.2, resource 1.4.2.0", []),
+            ("a version from before", "packs `dist/setcontrol-1.0.0.zip`, whose path",
+             ["README.md:1 names version 1.0.0, not 1.4.2"]),
+            ("a version resource from before", "\nController version resource: 1.4.1.0",
+             ["README.md:2 names version 1.4.1.0, not 1.4.2"]),
+        ]
+        for name, text, expected in rows:
+            with self.subTest(name):
+                self.assertEqual(check_docs.stale_versions("README.md", text, VERSION), expected)
+
+
+if __name__ == "__main__":
+    unittest.main()
