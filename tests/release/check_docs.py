@@ -126,7 +126,8 @@ def stale_error_numbers(name, text, errors, write_numbers):
             for listed in ENUMERATION.findall(sentence):
                 named = {int(n) for n in re.findall(r"6\d{3}", listed)}
                 if named != write_numbers:
-                    wanted = " or ".join(str(n) for n in sorted(write_numbers))
+                    wanted = ", ".join(str(n) for n in sorted(write_numbers))
+                    wanted = " or ".join(wanted.rsplit(", ", 1))
                     problems.append(f"{name} says a write failure gives {listed}, the catalogue {wanted}: {sentence[:80]!r}")
     return problems
 

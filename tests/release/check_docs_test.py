@@ -10,6 +10,7 @@ they are must give none.
 import os
 import re
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -17,6 +18,20 @@ import check_docs  # noqa: E402
 
 ROOT = sys.argv.pop(1)
 SRC = os.path.join(ROOT, "src")
+# A catalogue's rows as error_catalogue.cpp writes them: the numbers a write or close chooses,
+# by its own codes or any other, are 6421, 6422 and 6424.
+CATALOGUE = """constexpr run_time_error_row catalogue[] = {
+    {.number = 6417, .message = "too many open files", .chosen_under = on(open), .error_codes = {code::too_many_open_files}},
+    {.number = 6421, .message = "write refused", .other_codes_under = on(write) | on(close)},
+    {.number = 6422,
+     .message = "disk full",
+     .chosen_under = on(open) | on(write) | on(close),
+     .error_codes = {code::disk_full}},
+    {.number = 6424, .message = "file too large", .chosen_under = on(close), .error_codes = {code::file_too_large}},
+    {.number = rte::read_failed, .message = "read failed", .other_codes_under = on(read)},
+    {.number = 6700, .message = "not enough memory", .chosen_under = on(open) | on(none)},
+};
+"""
 VERSION = "1.4.2"  # the check's argument; the project's own version plays no part here
 
 
@@ -27,10 +42,16 @@ class StaleProse(unittest.TestCase):
         self.assertEqual(check_docs.prose_problems(ROOT, version, check_docs.run_time_errors(SRC)), [])
 
     def test_the_write_failure_numbers_are_read_from_the_catalogue(self):
-        self.assertEqual(check_docs.numbers_chosen_under(SRC, ["write", "close"]), {6421, 6422})
+        with tempfile.TemporaryDirectory() as src:
+            with open(os.path.join(src, "found_error_numbers.h"), "w", encoding="utf-8") as f:
+                f.write("namespace rte {\ninline constexpr int read_failed = 6500;\n}\n")
+            with open(os.path.join(src, "error_catalogue.cpp"), "w", encoding="utf-8") as f:
+                f.write(CATALOGUE)
+            self.assertEqual(check_docs.numbers_chosen_under(src, ["write", "close"]), {6421, 6422, 6424})
+            self.assertEqual(check_docs.numbers_chosen_under(src, ["read"]), {6500})
 
     def test_error_numbers_in_prose(self):
-        errors = check_docs.run_time_errors(SRC)
+        errors = {6417: "too many open files", 6421: "write refused", 6422: "disk full", 6500: "read failed", 6501: "end of file", 6700: "no memory"}
         writes = {6421, 6422}
         rows = [
             ("a number the catalogue has", "The run stops with F6501 (end of file).", []),
