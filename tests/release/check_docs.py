@@ -9,8 +9,8 @@ usage: check_docs.py SOURCE_DIR VERSION
 - CHANGELOG.md's newest entry is VERSION;
 - every run-time error number README.md and the docs name in their prose (F6415, or 6415 where
   the text names no other kind of four-digit number of the 6100s to 6700s) is in the catalogue,
-  and a sentence that enumerates the numbers a write failure gives ("6421 or 6422") names exactly
-  the catalogue's numbers for a failed write or close;
+  and a sentence that speaks of a write and names two or more numbers ("a failed write is 6421
+  or 6422") names exactly the catalogue's numbers for a failed write or close;
 - README.md and the docs name no version but VERSION (the guide's example journal shows the
   start line of this version): a version number left from before is stale.
 
@@ -100,9 +100,12 @@ def numbers_chosen_under(src, kinds):
 
 # A run-time error number in prose: F6415, or a bare number of the catalogue's span.
 PROSE_ERROR = re.compile(r"(?<![\w.])F?(6[1-7]\d\d)(?!\w|\.\d)")
-# Numbers named one after the other: "F6421 or F6422", "F6412, F6414, F6416 or F6422".
-ENUMERATION = re.compile(r"F?6[1-7]\d\d(?:(?:,\s*|,?\s+(?:or|and)\s+)F?6[1-7]\d\d)+")
 WRITE_FAILURE = re.compile(r"\b(?:write|writes|written)\b")
+
+
+def or_list(numbers):
+    listed = ", ".join(str(n) for n in sorted(set(numbers)))
+    return " or ".join(listed.rsplit(", ", 1))
 
 
 def sentences(text):
@@ -116,19 +119,16 @@ def sentences(text):
 
 def stale_error_numbers(name, text, errors, write_numbers):
     """A line for each run-time error number text names that the catalogue lacks, and for each
-    enumeration of a write failure's numbers that is not the catalogue's."""
+    sentence of a write that names two or more numbers other than the catalogue's for a write."""
     problems = []
     for sentence in sentences(text):
         for number in PROSE_ERROR.findall(sentence):
             if int(number) not in errors:
                 problems.append(f"{name} names run-time error {number}, which the catalogue lacks: {sentence[:80]!r}")
-        if WRITE_FAILURE.search(sentence):
-            for listed in ENUMERATION.findall(sentence):
-                named = {int(n) for n in re.findall(r"6\d{3}", listed)}
-                if named != write_numbers:
-                    wanted = ", ".join(str(n) for n in sorted(write_numbers))
-                    wanted = " or ".join(wanted.rsplit(", ", 1))
-                    problems.append(f"{name} says a write failure gives {listed}, the catalogue {wanted}: {sentence[:80]!r}")
+        named = [int(n) for n in PROSE_ERROR.findall(sentence)]
+        if WRITE_FAILURE.search(sentence) and len(named) > 1 and set(named) != write_numbers:
+            problems.append(f"{name} says a write failure gives {or_list(named)}, the catalogue "
+                            f"{or_list(write_numbers)}: {sentence[:80]!r}")
     return problems
 
 

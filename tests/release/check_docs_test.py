@@ -62,10 +62,10 @@ class StaleProse(unittest.TestCase):
             ("the write failure's numbers", "Any failed file write is reported (F6421, or F6422 for a full disk).", []),
             ("a write failure's number missing",
              "A file write never loses data:\nany failure is 6421 or 6417.",
-             ["guide says a write failure gives 6421 or 6417, the catalogue 6421 or 6422: "
+             ["guide says a write failure gives 6417 or 6421, the catalogue 6421 or 6422: "
               "'A file write never loses data: any failure is 6421 or 6417.'"]),
             ("one more than the catalogue's", "It could not be written (F6421, F6422 or F6700).",
-             ["guide says a write failure gives F6421, F6422 or F6700, the catalogue 6421 or 6422: "
+             ["guide says a write failure gives 6421, 6422 or 6700, the catalogue 6421 or 6422: "
               "'It could not be written (F6421, F6422 or F6700).'"]),
             ("numbers of a read, not a write", "The replies ran out or could not be read (F6501 or F6500 with `WRITE(CON)`).", []),
             ("other numbers than error numbers", "A last line cut at a full 1024-byte block, 2,048 descriptors.", []),
