@@ -81,7 +81,7 @@ std::string identity(const std::string& options, const std::string& controller, 
     return "Started (UTC): TIME\r\nStarted (local time): TIME\r\nComputer: HOST\r\nUser: USER\r\nElevated: yes\r\n"
            "Options: " + options + "\r\nWindows version: VERSION\r\nWindows width: 64-bit\r\nANSI code page: 1252\r\n"
            "Controller: " + controller + "\r\nController version resource: " + version +
-           "\r\nController SHA-256: SUM\r\nKit version: 1.1.0 (x64)\r\n";
+           "\r\nController SHA-256: SUM\r\nKit version: " SC_PROJECT_VERSION " (x64)\r\n";
 }
 
 // Folders the kit left in Wine's %TEMP% (C:\users\<user>\Temp in Wine 8, AppData\Local\Temp
@@ -163,7 +163,7 @@ TEST(AcceptanceKit, EveryCasePassesAgainstThisBuild) {
     // A whole run, named as one, with each case's time.
     EXPECT_EQ(masked_report(without_cases_run_again(report())),
               "setcontrol-accept report\r\n\r\n" +
-                  identity("(none)", "C:\\SC-KIT\\x64\\setcontrol.exe", "1.1.0.0") + "Cases run: " +
+                  identity("(none)", "C:\\SC-KIT\\x64\\setcontrol.exe", SC_PROJECT_VERSION ".0") + "Cases run: " +
                   std::to_string(cases.size()) + " of " + std::to_string(cases.size()) +
                   "\r\nCase limit: 600 s\r\nRun time: S\r\n\r\n" + closing + "\r\nCase run times\r\n" + times + skips);
     if (!other_width) std::cout << "the 32-bit case is skipped: " << *i686_unavailable() << "\n";
@@ -205,7 +205,7 @@ TEST(AcceptanceKit, WithoutAConsoleTheTypedCasesAreSkippedAndSaidSo) {
     EXPECT_EQ(masked_report(report()),
               "setcontrol-accept report\r\n\r\n" +
                   identity("--controller " + setcontrol() + " --only console_reply_empty pause_reply_empty",
-                           setcontrol(), "1.1.0.0") +
+                           setcontrol(), SC_PROJECT_VERSION ".0") +
                   "Cases run: 2 of " + std::to_string(sc::kit::cases().size()) +
                   " (a partial run: --only; not an acceptance of the machine)\r\n"
                   "Case limit: 600 s\r\nRun time: S\r\n\r\n1 passed, 0 failed, 1 skipped\r\n"
@@ -281,7 +281,7 @@ TEST(AcceptanceKit, RefusesAFolderItDidNotMakeAndLeavesItAsItWas) {
     EXPECT_EQ(masked_report(report()),
               "setcontrol-accept report\r\n\r\nRefused: C:\\KVRA exists and was not made by this kit; run it on a "
               "staging machine or in Windows Sandbox (setcontrol-accept --write-sandbox-config) instead\r\n\r\n" +
-                  identity("--controller " + setcontrol(), setcontrol(), "1.1.0.0") +
+                  identity("--controller " + setcontrol(), setcontrol(), SC_PROJECT_VERSION ".0") +
                   "\r\nNo case was run: this is no acceptance of the machine.\r\n");
 }
 
@@ -302,7 +302,7 @@ TEST(AcceptanceKit, RefusesACaseLimitThatIsNoWholeNumberOfSeconds) {
         EXPECT_EQ(masked_report(report()),
                   "setcontrol-accept report\r\n\r\nRefused: " + why + "\r\n\r\n" +
                       identity("--controller " + setcontrol() + " --only quiet_1_sets --case-limit" + value, setcontrol(),
-                               "1.1.0.0") +
+                               SC_PROJECT_VERSION ".0") +
                       "\r\nNo case was run: this is no acceptance of the machine.\r\n");
         EXPECT_FALSE(file_exists(kvra()));
     }

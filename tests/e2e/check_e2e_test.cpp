@@ -122,7 +122,7 @@ TEST_F(CheckE2E, AProcessNamedSetcontrolIsFoundRunning) {
 TEST_F(CheckE2E, AJournalGivesItsVerdictAsTheExitStatus) {
     const std::string t = R"({"time":"2026-12-13T09:05:03.123Z",)";
     write_kvra("RUN.JSONL",
-               t + R"("event":"start","version":"1.1.0","pid":7,"path":"C:\\KVRA\\setcontrol.exe","strict":false})" "\n" +
+               t + R"("event":"start","version":")" SC_PROJECT_VERSION R"(","pid":7,"path":"C:\\KVRA\\setcontrol.exe","strict":false})" "\n" +
                    t + R"("event":"control","set_count":1,"monitor_flag":0})" "\n" +
                    t + R"("event":"program","set":1,"path":"C:\\KVRA\\NUVOR.EXE","arguments":"","started":true,"exit_code":7,"status":7,"ms":40,"output":"written"})" "\n" +
                    t + R"("event":"program","set":"final","path":"C:\\KVRA\\ravolinex.exe","arguments":"","started":true,"exit_code":0,"status":0,"ms":9})" "\n" +

@@ -18,7 +18,7 @@ std::string one_run(const std::string& controller_path) {
     for (char c : controller_path) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
     const std::string interpreter =
         R"(,"interpreter":"C:\\windows\\system32\\cmd.exe","started":true,"exit_code":0,"ms":M})" "\n";
-    return R"({"time":T,"event":"start","version":"1.1.0","pid":P,"path":")" + escaped + R"(","strict":false})" "\n"
+    return R"({"time":T,"event":"start","version":")" SC_PROJECT_VERSION R"(","pid":P,"path":")" + escaped + R"(","strict":false})" "\n"
            R"({"time":T,"event":"control","set_count":1,"monitor_flag":0})" "\n"
            R"({"time":T,"event":"command","set":1,"role":"stage-input","command":"copy c:\\KVRA\\FSM1.TXT  c:\\KVRA\\FSM.TXT")" +
            interpreter +

@@ -559,7 +559,7 @@ TEST(Wrapper, StagesAJobsInputsAndReturnsItsResults) {
                interpreter + "\n";
     };
     EXPECT_EQ(steady_journal(journal),
-              R"({"time":T,"event":"start","version":"1.1.0","pid":P,"path":"C:\\KVRA\\setcontrol.exe","strict":true})"
+              R"({"time":T,"event":"start","version":")" SC_PROJECT_VERSION R"(","pid":P,"path":"C:\\KVRA\\setcontrol.exe","strict":true})"
               "\n"
               R"({"time":T,"event":"control","set_count":2,"monitor_flag":0})"
               "\n" +

@@ -8,7 +8,13 @@ usage: check_docs.py SOURCE_DIR VERSION
   quotes the pause's texts, each exactly as the program writes them;
 - its journal reference has one row per journal field, event, field, value and presence exactly as
   the program's table of journal fields (journal_fields.cpp) gives them, in the same order;
-- CHANGELOG.md's newest entry is VERSION.
+- CHANGELOG.md's newest entry is VERSION;
+- every run-time error number README.md and the docs name in their prose (F6415, or 6415 where
+  the text names no other kind of four-digit number of the 6100s to 6700s) is in the catalogue,
+  and a sentence that speaks of a write and names two or more numbers ("a failed write is 6421
+  or 6422") names exactly the catalogue's numbers for a failed write or close;
+- README.md and the docs name no version but VERSION (the guide's example journal shows the
+  start line of this version): a version number left from before is stale.
 
 The numbers and texts are read from the sources, wherever they are kept under src/.
 Exit status 0 when all holds, 1 with what is missing.
@@ -123,6 +129,78 @@ def journal_problems(code, guide):
     return problems, len(product)
 
 
+def numbers_chosen_under(src, kinds):
+    """The catalogue's numbers that an error code chooses under one of these statement kinds (its
+    own codes or any other code: .chosen_under or .other_codes_under)."""
+    catalogue, _ = one_file(src, "error_catalogue.cpp")
+    header, _ = one_file(src, "found_error_numbers.h")
+    names = dict(re.findall(r"constexpr int (\w+) = (\d+);", header))
+    numbers = set()
+    for row in re.split(r"\{\s*\.number = ", catalogue)[1:]:
+        number = re.match(r"(?:rte::)?(\w+)", row).group(1)
+        kinds_of_row = re.findall(r"on\((\w+)\)", " ".join(re.findall(r"\.(?:chosen_under|other_codes_under) = ([^.}]*)", row)))
+        if set(kinds_of_row) & set(kinds):
+            numbers.add(int(names.get(number, number)))
+    return numbers
+
+
+# A run-time error number in prose: F6415, or a bare number of the catalogue's span.
+PROSE_ERROR = re.compile(r"(?<![\w.])F?(6[1-7]\d\d)(?!\w|\.\d)")
+WRITE_FAILURE = re.compile(r"\b(?:write|writes|written)\b")
+
+
+def or_list(numbers):
+    listed = ", ".join(str(n) for n in sorted(set(numbers)))
+    return " or ".join(listed.rsplit(", ", 1))
+
+
+def sentences(text):
+    """The sentences of a Markdown text: each table row alone, paragraphs and list items joined
+    across their lines, then cut after a full stop, semicolon or colon."""
+    blocks = re.split(r"\n(?=\s*(?:\||[-*] |\d+\. |#|\n|```))", text)
+    for block in blocks:
+        for sentence in re.split(r"(?<=[.;:])\s+(?=[A-Z`(])", " ".join(block.split())):
+            yield sentence
+
+
+def stale_error_numbers(name, text, errors, write_numbers):
+    """A line for each run-time error number text names that the catalogue lacks, and for each
+    sentence of a write that names two or more numbers other than the catalogue's for a write."""
+    problems = []
+    for sentence in sentences(text):
+        for number in PROSE_ERROR.findall(sentence):
+            if int(number) not in errors:
+                problems.append(f"{name} names run-time error {number}, which the catalogue lacks: {sentence[:80]!r}")
+        named = [int(n) for n in PROSE_ERROR.findall(sentence)]
+        if WRITE_FAILURE.search(sentence) and len(named) > 1 and set(named) != write_numbers:
+            problems.append(f"{name} says a write failure gives {or_list(named)}, the catalogue "
+                            f"{or_list(write_numbers)}: {sentence[:80]!r}")
+    return problems
+
+
+def stale_versions(name, text, version):
+    """A line for each version number (1.2.3, or 1.2.3.0 as a version resource gives it) in text
+    that is not VERSION."""
+    problems = []
+    for n, line in enumerate(text.splitlines(), 1):
+        for found in re.findall(r"(?<![\w.])\d+\.\d+\.\d+(?:\.\d+)?(?!\.?\d)", line):
+            if found not in (version, version + ".0"):
+                problems.append(f"{name}:{n} names version {found}, not {version}")
+    return problems
+
+
+def prose_problems(src_root, version, errors):
+    """stale_versions and stale_error_numbers over README.md and docs/*.md."""
+    write_numbers = numbers_chosen_under(os.path.join(src_root, "src"), ["write", "close"])
+    problems = []
+    for path in [os.path.join(src_root, "README.md")] + sorted(glob.glob(os.path.join(src_root, "docs", "*.md"))):
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        name = os.path.relpath(path, src_root)
+        problems += stale_versions(name, text, version) + stale_error_numbers(name, text, errors, write_numbers)
+    return problems
+
+
 def main(argv):
     if len(argv) != 3:
         print(__doc__, file=sys.stderr)
@@ -165,6 +243,7 @@ def main(argv):
         entries = re.findall(r"^## \[?([0-9][^\] ]*)", f.read(), re.M)
     if not entries or entries[0] != version:
         problems.append(f"CHANGELOG.md's newest entry is {entries[:1]}, not {version}")
+    problems += prose_problems(src_root, version, errors)
 
     for p in problems:
         print(p)

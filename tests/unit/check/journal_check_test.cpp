@@ -16,7 +16,7 @@ namespace {
 const std::string t = R"("time":"2026-12-13T09:05:03.123Z",)";
 
 std::string start() {
-    return "{" + t + R"("event":"start","version":"1.1.0","pid":1234,"path":"C:\\KVRA\\setcontrol.exe","strict":false})" "\n";
+    return "{" + t + R"("event":"start","version":")" SC_PROJECT_VERSION R"(","pid":1234,"path":"C:\\KVRA\\setcontrol.exe","strict":false})" "\n";
 }
 std::string control(int sets, int monitor = 0) {
     return "{" + t + R"("event":"control","set_count":)" + std::to_string(sets) + R"(,"monitor_flag":)" +

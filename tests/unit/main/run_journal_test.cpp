@@ -24,7 +24,7 @@ std::string line(const std::string& event, const std::string& fields) {
     return R"({"time":"2026-12-13T09:30:15.250Z","event":")" + event + "\"" + fields + "}\n";
 }
 std::string start_line(bool strict) {
-    return line("start", R"(,"version":"1.1.0","pid":4242,"path":"C:\\KVRA\\setcontrol.exe","strict":)" +
+    return line("start", R"(,"version":")" SC_PROJECT_VERSION R"(","pid":4242,"path":"C:\\KVRA\\setcontrol.exe","strict":)" +
                              std::string(strict ? "true" : "false"));
 }
 std::string control_line(const std::string& count, const std::string& flag) {
@@ -196,7 +196,7 @@ TEST_F(run_journal, TextsAreUtf8FromTheCodePageAndEscaped) {
     EXPECT_EQ(run("d\xE9j\xE0\t\r\n\r\n"), 0u);
     const std::string utf8_reply = "d\xC3\xA9j\xC3\xA0";
     EXPECT_EQ(journal(),
-              line("start", R"(,"version":"1.1.0","pid":4242,"path":"C:\\Pr)" "\xC3\xA9" R"(ts\\\"set\"\u0001.exe","strict":false)") +
+              line("start", R"(,"version":")" SC_PROJECT_VERSION R"(","pid":4242,"path":"C:\\Pr)" "\xC3\xA9" R"(ts\\\"set\"\u0001.exe","strict":false)") +
                   control_line("1", "1") + stage_input(1) + stage_line(1) + calculation("1", "", "0", "0", "written") +
                   save(1) + pause_line("1", utf8_reply + "\\t", true) + copy_line("1", "reply", utf8_reply, 1) +
                   final_line() + pause_line(R"("final")", "", false) + marker_written + stop_end);
@@ -410,7 +410,7 @@ TEST_F(run_journal, AnUnknownOwnPathIsNullAndTheJournalGoesOn) {
     with_journal();
     fake::inject({"get_module_path", 1, 5});
     EXPECT_EQ(run(), 0u);
-    EXPECT_EQ(journal(), line("start", R"(,"version":"1.1.0","pid":4242,"path":null,"strict":false)") +
+    EXPECT_EQ(journal(), line("start", R"(,"version":")" SC_PROJECT_VERSION R"(","pid":4242,"path":null,"strict":false)") +
                              control_line("1", "0") + stage_input(1) + stage_line(1) +
                              calculation("1", "", "0", "0", "written") + save(1) + final_line() + marker_written +
                              stop_end);

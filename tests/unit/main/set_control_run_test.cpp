@@ -80,7 +80,7 @@ std::vector<std::string> events_of_sets(int sets, bool calculated = true) {
     return all;
 }
 
-class sequence_test : public ::testing::Test {
+class SetControlRun : public ::testing::Test {
 protected:
     void SetUp() override {
         testing::reset_everything();
@@ -96,7 +96,7 @@ protected:
     static std::string err() { return fake::os().streams[2].output; }
 };
 
-TEST_F(sequence_test, MonitorModeRoadOfTwoSets) {
+TEST_F(SetControlRun, MonitorModeRoadOfTwoSets) {
     install_tool_chain();
     fake::add_file("C:\\KVRA\\CONTROL.TXT", "2 1\r\n");
     EXPECT_EQ(run("\r\n\r\n\r\n"), 0u);
@@ -112,7 +112,7 @@ TEST_F(sequence_test, MonitorModeRoadOfTwoSets) {
 
 // The console records and the commands in one stream: each set's copies come before its start
 // record, and its saving copy after its end record and before its pause.
-TEST_F(sequence_test, ConsoleRecordsAndCommandsComeInTheirOrder) {
+TEST_F(SetControlRun, ConsoleRecordsAndCommandsComeInTheirOrder) {
     auto line = [](const std::string& command) { return command + "\r\n"; };
     auto staging = [&](int k) {
         const std::string n = std::to_string(k);
@@ -153,7 +153,7 @@ struct quiet_case {
     std::vector<std::string> events;
 };
 
-TEST_F(sequence_test, RunsWithoutMonitorPrintNothingButTheStop) {
+TEST_F(SetControlRun, RunsWithoutMonitorPrintNothingButTheStop) {
     const quiet_case cases[] = {
         {"monitor 0", "3 0", events_of_sets(3)},
         {"monitor 2", "1 2", events_of_sets(1)},
@@ -177,7 +177,7 @@ TEST_F(sequence_test, RunsWithoutMonitorPrintNothingButTheStop) {
     }
 }
 
-TEST_F(sequence_test, SetCountZeroInMonitorModeHasOnlyTheEndOfRun) {
+TEST_F(SetControlRun, SetCountZeroInMonitorModeHasOnlyTheEndOfRun) {
     install_tool_chain();
     fake::add_file("C:\\KVRA\\CONTROL.TXT", "0 1\r\n");
     EXPECT_EQ(run("\r\n"), 0u);
@@ -185,7 +185,7 @@ TEST_F(sequence_test, SetCountZeroInMonitorModeHasOnlyTheEndOfRun) {
     EXPECT_EQ(events, (std::vector<std::string>{"NUVOR", "final"}));
 }
 
-TEST_F(sequence_test, ProgramThatCannotStartIsReportedInEveryMode) {
+TEST_F(SetControlRun, ProgramThatCannotStartIsReportedInEveryMode) {
     install_tool_chain();
     fake::os().programs.erase(fake::normalise(nuvor));
     fake::os().files.erase(fake::normalise(nuvor));
@@ -195,7 +195,7 @@ TEST_F(sequence_test, ProgramThatCannotStartIsReportedInEveryMode) {
     EXPECT_EQ(events, events_of_sets(2, false));
 }
 
-TEST_F(sequence_test, SetCountZeroNeverReportsAProgramThatCannotStart) {
+TEST_F(SetControlRun, SetCountZeroNeverReportsAProgramThatCannotStart) {
     install_tool_chain();
     fake::os().programs.erase(fake::normalise(nuvor));
     fake::os().files.erase(fake::normalise(nuvor));
@@ -204,7 +204,7 @@ TEST_F(sequence_test, SetCountZeroNeverReportsAProgramThatCannotStart) {
     EXPECT_EQ(out(), stop);
 }
 
-TEST_F(sequence_test, ExitStatusesWhoseLow16BitsAreAllOnesCountAsNotStarted) {
+TEST_F(SetControlRun, ExitStatusesWhoseLow16BitsAreAllOnesCountAsNotStarted) {
     install_tool_chain({{"set 1", 65535u}, {"set 2", 4294967295u}, {"set 3", 65536u}, {"set 4", 32768u}});
     fake::add_file("C:\\KVRA\\CONTROL.TXT", "4 1\r\n");
     EXPECT_EQ(run(std::string(7 * 2, '\n')), 0u);
@@ -220,7 +220,7 @@ TEST_F(sequence_test, ExitStatusesWhoseLow16BitsAreAllOnesCountAsNotStarted) {
 
 // A calculation that ran but whose end cannot be learned has no status: it is reported like one
 // that could not start, with its pause, and the run goes on.
-TEST_F(sequence_test, ACalculationWhoseWaitFailsIsReportedAsAnAbnormalEnd) {
+TEST_F(SetControlRun, ACalculationWhoseWaitFailsIsReportedAsAnAbnormalEnd) {
     struct {
         const char* op;
         std::string control;
@@ -258,7 +258,7 @@ struct failure_case {
     std::vector<std::string> events;
 };
 
-TEST_F(sequence_test, FailuresEndTheRunWithTheirReport) {
+TEST_F(SetControlRun, FailuresEndTheRunWithTheirReport) {
     const failure_case cases[] = {
         {"control file missing: created empty, then the end of it",
          [] {},
@@ -313,7 +313,7 @@ TEST_F(sequence_test, FailuresEndTheRunWithTheirReport) {
     EXPECT_EQ(fake::file_bytes("C:\\KVRA\\CONTROL.TXT"), "");
 }
 
-TEST_F(sequence_test, MarkerReachesItsFileInOneWriteAtItsClose) {
+TEST_F(SetControlRun, MarkerReachesItsFileInOneWriteAtItsClose) {
     install_tool_chain();
     fake::add_file("C:\\KVRA\\CONTROL.TXT", "-1 0\r\n");
     EXPECT_EQ(run(), 0u);
@@ -324,7 +324,7 @@ TEST_F(sequence_test, MarkerReachesItsFileInOneWriteAtItsClose) {
     EXPECT_EQ(fake::file_bytes("C:\\KVRA\\FLAG1.TXT"), " OK\r\n");
 }
 
-TEST_F(sequence_test, DiskFullAtTheMarkersCloseIsReportedAndTheExitTriesOnceMore) {
+TEST_F(SetControlRun, DiskFullAtTheMarkersCloseIsReportedAndTheExitTriesOnceMore) {
     install_tool_chain();
     fake::add_file("C:\\KVRA\\CONTROL.TXT", "-1 0\r\n");
     fake::inject({"write_file", 1, 112 /* disk full */});

@@ -133,7 +133,7 @@ TEST_F(strict_mode, AStrictStopIsTheJournalsEnd) {
     const std::string t = R"({"time":"2026-12-13T09:30:15.250Z","event":)";
     const std::string copy = R"(,"interpreter":"C:\\WIN\\CMD.EXE","started":true,"exit_code":)";
     EXPECT_EQ(fake::file_bytes("C:\\KVRA\\logs\\run.jsonl"),
-              t + R"("start","version":"1.1.0","pid":4242,"path":"C:\\KVRA\\setcontrol.exe","strict":true})" "\n" +
+              t + R"("start","version":")" SC_PROJECT_VERSION R"(","pid":4242,"path":"C:\\KVRA\\setcontrol.exe","strict":true})" "\n" +
               t + R"("control","set_count":2,"monitor_flag":0})" "\n" +
               t + R"("command","set":1,"role":"stage-input","command":"copy c:\\KVRA\\FSM1.TXT  c:\\KVRA\\FSM.TXT")" + copy + R"(0,"ms":5})" "\n" +
               t + R"("command","set":1,"role":"stage-line","command":"copy c:\\KVRA\\D1.TXT  c:\\KVRA\\disc-line.dat")" + copy + R"(0,"ms":5})" "\n" +

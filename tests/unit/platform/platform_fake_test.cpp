@@ -13,7 +13,7 @@ namespace {
 
 using namespace sc;
 
-TEST(FakePlatform, CountsWritesAndInjectsADiskFullShortWrite) {
+TEST(PlatformFake, CountsWritesAndInjectsADiskFullShortWrite) {
     sc::testing::reset_everything();
     platform::handle h = platform::create_file("C:\\KVRA\\OUT.TXT", platform::access_read | platform::access_write, platform::creation::create_new);
     ASSERT_NE(h, platform::no_handle);
@@ -30,7 +30,7 @@ TEST(FakePlatform, CountsWritesAndInjectsADiskFullShortWrite) {
 
 // Every operation that can fail can be made to, once or from some call on; an operation that
 // cannot fail is refused by name rather than silently ignored.
-TEST(FakePlatform, EveryOperationThatCanFailFailsOnceOrPersistently) {
+TEST(PlatformFake, EveryOperationThatCanFailFailsOnceOrPersistently) {
     sc::testing::reset_everything();
     EXPECT_EQ(fake::failable_operations(),
               (std::vector<std::string>{"get_command_line", "get_environment_block", "get_std_handle", "get_file_type",
@@ -59,7 +59,7 @@ TEST(FakePlatform, EveryOperationThatCanFailFailsOnceOrPersistently) {
     EXPECT_EQ(fake::os().hit.op, "file_exists");  // the first failure injected
 }
 
-TEST(FakePlatform, ASweepFailsTheNthCallOfAnyOperation) {
+TEST(PlatformFake, ASweepFailsTheNthCallOfAnyOperation) {
     sc::testing::reset_everything();
     fake::os().sweep = {3, false, 5};
     EXPECT_NE(platform::get_std_handle(platform::std_stream::input), platform::no_handle);  // call 1
@@ -78,7 +78,7 @@ TEST(FakePlatform, ASweepFailsTheNthCallOfAnyOperation) {
     EXPECT_FALSE(platform::file_exists("C:\\KVRA"));                            // the same one, later
 }
 
-TEST(FakePlatform, AllocationsFailOnceOrFromSomeCallOn) {
+TEST(PlatformFake, AllocationsFailOnceOrFromSomeCallOn) {
     sc::testing::reset_everything();
     fake::allocation_faults_state().fail_at = 2;
     void* a = platform::allocate(8);
@@ -98,7 +98,7 @@ TEST(FakePlatform, AllocationsFailOnceOrFromSomeCallOn) {
     fake::allocation_faults_state() = {};
 }
 
-TEST(FakePlatform, ARunawayRunIsStoppedAtTheCallLimit) {
+TEST(PlatformFake, ARunawayRunIsStoppedAtTheCallLimit) {
     sc::testing::reset_everything();
     fake::os().call_limit = 3;
     EXPECT_NO_THROW(platform::get_acp());
@@ -107,14 +107,14 @@ TEST(FakePlatform, ARunawayRunIsStoppedAtTheCallLimit) {
     EXPECT_THROW(platform::get_acp(), fake::runaway);
 }
 
-TEST(FakePlatform, ExitProcessEndsTheFakeProcess) {
+TEST(PlatformFake, ExitProcessEndsTheFakeProcess) {
     sc::testing::reset_everything();
     EXPECT_EQ(sc::testing::exit_status_of([] { platform::exit_process(7); }), 7u);
 }
 
 // ---- the pre-flight check ----
 
-TEST(FakePlatform, EntryKindsTellFilesFoldersAndWhyANameIsMissing) {
+TEST(PlatformFake, EntryKindsTellFilesFoldersAndWhyANameIsMissing) {
     sc::testing::reset_everything();
     fake::add_file("C:\\KVRA\\A.TXT", "a");
     EXPECT_EQ(platform::get_entry_kind("c:\\kvra\\a.txt"), platform::entry_kind::file);
@@ -131,7 +131,7 @@ TEST(FakePlatform, EntryKindsTellFilesFoldersAndWhyANameIsMissing) {
 
 void collect_name(const char* name, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(name); }
 
-TEST(FakePlatform, TheProcessListShowsTheNamesSetForItInOrder) {
+TEST(PlatformFake, TheProcessListShowsTheNamesSetForItInOrder) {
     sc::testing::reset_everything();
     std::vector<std::string> seen;
     EXPECT_TRUE(platform::list_process_names(collect_name, &seen));
@@ -148,7 +148,7 @@ TEST(FakePlatform, TheProcessListShowsTheNamesSetForItInOrder) {
     EXPECT_TRUE(fake::running_processes().empty());
 }
 
-TEST(FakePlatform, TheSystemIs64BitUntilATestSaysOtherwise) {
+TEST(PlatformFake, TheSystemIs64BitUntilATestSaysOtherwise) {
     sc::testing::reset_everything();
     EXPECT_EQ(platform::native_system_width(), 8);
     fake::system_width() = 4;

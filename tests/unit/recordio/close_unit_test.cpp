@@ -17,7 +17,7 @@ const std::string flag = "C:\\KVRA\\FLAG1.TXT";
 const std::string disk_full_report =
     "\r\nrun-time error F6422: CLOSE(C:\\KVRA\\FLAG1.TXT)\r\n- disk full\r\n";
 
-class shutdown_test : public sc::testing::unit_fixture {
+class CloseUnit : public sc::testing::unit_fixture {
 protected:
     void SetUp() override {
         unit_fixture::SetUp();
@@ -25,7 +25,7 @@ protected:
     }
 };
 
-TEST_F(shutdown_test, ADiskFullAtCloseAndAgainAtExitGivesTwoReports) {
+TEST_F(CloseUnit, ADiskFullAtCloseAndAgainAtExitGivesTwoReports) {
     open_unit(15, flag, "NEW");
     put_record(connection_of(15), " OK\r\n");
     fake::inject({"write_file", 1, 112, 0});
@@ -41,7 +41,7 @@ TEST_F(shutdown_test, ADiskFullAtCloseAndAgainAtExitGivesTwoReports) {
 // When the exit's last try fails too, a file this run created that never got a byte is removed:
 // an empty marker would say the run reached its end. A file that got data, or that was there
 // before the run, stays.
-TEST_F(shutdown_test, AnEmptyFileTheRunCreatedGoesWhenItsLastWriteFails) {
+TEST_F(CloseUnit, AnEmptyFileTheRunCreatedGoesWhenItsLastWriteFails) {
     struct {
         const char* what;
         bool there_before;
@@ -71,7 +71,7 @@ TEST_F(shutdown_test, AnEmptyFileTheRunCreatedGoesWhenItsLastWriteFails) {
     }
 }
 
-TEST_F(shutdown_test, ADiskFullAtCloseThenTheExitWritesTheRecord) {
+TEST_F(CloseUnit, ADiskFullAtCloseThenTheExitWritesTheRecord) {
     open_unit(15, flag, "NEW");
     put_record(connection_of(15), " OK\r\n");
     fake::inject({"write_file", 1, 112, 0});
@@ -81,7 +81,7 @@ TEST_F(shutdown_test, ADiskFullAtCloseThenTheExitWritesTheRecord) {
     EXPECT_EQ(fake::open_handle_of(flag), platform::no_handle);
 }
 
-TEST_F(shutdown_test, UnitsStillConnectedAfterAFatalErrorAreWrittenAndClosed) {
+TEST_F(CloseUnit, UnitsStillConnectedAfterAFatalErrorAreWrittenAndClosed) {
     fake::add_file("C:\\KVRA\\CONTROL.TXT", "");
     open_unit(1, "C:\\KVRA\\CONTROL.TXT");
     open_unit(15, flag, "NEW");
@@ -100,7 +100,7 @@ TEST_F(shutdown_test, UnitsStillConnectedAfterAFatalErrorAreWrittenAndClosed) {
     EXPECT_EQ(units().slots[1].connection, nullptr);
 }
 
-TEST_F(shutdown_test, AFailureAtExitSkipsTheRemainingClosesAndTheConsoleLine) {
+TEST_F(CloseUnit, AFailureAtExitSkipsTheRemainingClosesAndTheConsoleLine) {
     open_unit(15, flag, "NEW");
     open_unit(16, "C:\\KVRA\\OTHER.TXT", "NEW");
     put_record(connection_of(15), " OK\r\n");
@@ -117,7 +117,7 @@ TEST_F(shutdown_test, AFailureAtExitSkipsTheRemainingClosesAndTheConsoleLine) {
     EXPECT_EQ(fake::count_calls("write_file", fake::std_handle(1)), 0);
 }
 
-TEST_F(shutdown_test, SlotsAreClosedInOrder) {
+TEST_F(CloseUnit, SlotsAreClosedInOrder) {
     open_unit(20, "C:\\KVRA\\A.TXT", "NEW");
     open_unit(10, "C:\\KVRA\\B.TXT", "NEW");
     put_record(connection_of(20), "a\r\n");
@@ -131,7 +131,7 @@ TEST_F(shutdown_test, SlotsAreClosedInOrder) {
     EXPECT_EQ(fake::count_calls("write_file"), 2);
 }
 
-TEST_F(shutdown_test, AConsoleLineEndThatFailsAtExitIsReported) {
+TEST_F(CloseUnit, AConsoleLineEndThatFailsAtExitIsReported) {
     console_output().flags |= flag_pending_line_end;
     fake::inject({"write_file", 1, 112, 0});
     EXPECT_EQ(exit_status_of([] { runtime::end_process(1); }), 1u);

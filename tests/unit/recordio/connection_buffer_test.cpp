@@ -12,7 +12,7 @@ using namespace sc::recordio;
 using sc::testing::byte_taken;
 using sc::testing::take_byte;
 using sc::testing::write_number;
-using buffer_test = sc::testing::unit_fixture;
+using ConnectionBuffer = sc::testing::unit_fixture;
 
 const std::string flag = "C:\\KVRA\\FLAG1.TXT";
 const std::string data_file = "C:\\KVRA\\DATA.TXT";
@@ -30,7 +30,7 @@ std::string read_all(unit_connection& c, int& error) {
     }
 }
 
-TEST_F(buffer_test, AFiveByteRecordReachesTheFileInOneWriteAtClose) {
+TEST_F(ConnectionBuffer, AFiveByteRecordReachesTheFileInOneWriteAtClose) {
     open_unit(15, flag, "NEW");
     platform::handle h = fake::open_handle_of(flag);
     put_record(connection_of(15), " OK\r\n");
@@ -43,7 +43,7 @@ TEST_F(buffer_test, AFiveByteRecordReachesTheFileInOneWriteAtClose) {
     EXPECT_EQ(units().slots[0].connection, nullptr);
 }
 
-TEST_F(buffer_test, AFullBufferIsOneWriteOfAllItsBytes) {
+TEST_F(ConnectionBuffer, AFullBufferIsOneWriteOfAllItsBytes) {
     open_unit(15, flag, "NEW");
     unit_connection& c = connection_of(15);
     put_record(c, std::string(1024, 'x'));
@@ -54,7 +54,7 @@ TEST_F(buffer_test, AFullBufferIsOneWriteOfAllItsBytes) {
     EXPECT_EQ(c.file_position, 1024);
 }
 
-TEST_F(buffer_test, A3000ByteFileTakesThreeReads) {
+TEST_F(ConnectionBuffer, A3000ByteFileTakesThreeReads) {
     std::string content;
     for (int i = 0; content.size() < 3000; ++i) content += std::to_string(i % 10);
     content.back() = '\n';
@@ -80,7 +80,7 @@ TEST_F(buffer_test, A3000ByteFileTakesThreeReads) {
     EXPECT_NE(c.flags & flag_eof_met, 0u);
 }
 
-TEST_F(buffer_test, BlocksAndTheLineFeedAddedAtTheEnd) {
+TEST_F(ConnectionBuffer, BlocksAndTheLineFeedAddedAtTheEnd) {
     struct row {
         std::string content;
         std::string delivered;
@@ -107,7 +107,7 @@ TEST_F(buffer_test, BlocksAndTheLineFeedAddedAtTheEnd) {
     }
 }
 
-TEST_F(buffer_test, ALastLineEndingOnAFullBlockStillEnds) {
+TEST_F(ConnectionBuffer, ALastLineEndingOnAFullBlockStillEnds) {
     for (std::size_t size : {1024u, 2048u}) {
         sc::testing::reset_everything();
         start();
@@ -119,7 +119,7 @@ TEST_F(buffer_test, ALastLineEndingOnAFullBlockStillEnds) {
     }
 }
 
-TEST_F(buffer_test, ReadFailures) {
+TEST_F(ConnectionBuffer, ReadFailures) {
     struct row {
         std::uint32_t os_error;
         int expected;
@@ -135,7 +135,7 @@ TEST_F(buffer_test, ReadFailures) {
     }
 }
 
-TEST_F(buffer_test, AReadOfAFileInWriteStateFlushesItFirst) {
+TEST_F(ConnectionBuffer, AReadOfAFileInWriteStateFlushesItFirst) {
     open_unit(15, flag, "NEW");
     put_record(connection_of(15), " OK\r\n");
     unit_connection* c = find_connection(15, statement_kind::read);
@@ -145,7 +145,7 @@ TEST_F(buffer_test, AReadOfAFileInWriteStateFlushesItFirst) {
     EXPECT_EQ(c->last_input, -1);
 }
 
-TEST_F(buffer_test, FlushWithNothingHeldWritesNothing) {
+TEST_F(ConnectionBuffer, FlushWithNothingHeldWritesNothing) {
     open_unit(15, flag, "NEW");
     unit_connection& c = connection_of(15);
     EXPECT_EQ(write_number(flush_connection(c)), 0);
@@ -163,7 +163,7 @@ struct write_case {
     std::string reached;  // the bytes that arrived
 };
 
-TEST_F(buffer_test, WriteFailuresAndShortWrites) {
+TEST_F(ConnectionBuffer, WriteFailuresAndShortWrites) {
     const write_case cases[] = {
         {"file, disk full", false, {"write_file", 1, 112, 0, false}, 6422, 1, ""},
         {"file, nothing taken", false, {"write_file", 1, 0, 0, true}, 6422, 1, ""},
@@ -197,7 +197,7 @@ TEST_F(buffer_test, WriteFailuresAndShortWrites) {
     }
 }
 
-TEST_F(buffer_test, AFailedFlushKeepsWhatDidNotGoOutForTheNextTry) {
+TEST_F(ConnectionBuffer, AFailedFlushKeepsWhatDidNotGoOutForTheNextTry) {
     open_unit(15, flag, "NEW");
     unit_connection& c = connection_of(15);
     put_record(c, "abcdef");

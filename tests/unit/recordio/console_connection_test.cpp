@@ -14,7 +14,7 @@ using sc::testing::take_byte;
 using sc::testing::write_number;
 using console_test = sc::testing::unit_fixture;
 
-class console_start : public console_test {
+class ConsoleConnection : public console_test {
 protected:
     // Standard input and output of these types (a missing handle when `missing`), then start-up.
     void start_with(platform::file_type in, platform::file_type out, bool in_missing = false) {
@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(console_start, OneConnectionOnlyWhenInputAndOutputAreBothDevices) {
+TEST_F(ConsoleConnection, OneConnectionOnlyWhenInputAndOutputAreBothDevices) {
     struct row {
         platform::file_type in;
         platform::file_type out;
@@ -64,7 +64,7 @@ TEST_F(console_start, OneConnectionOnlyWhenInputAndOutputAreBothDevices) {
     EXPECT_EQ(fake::count_calls("get_file_type"), after_table);
 }
 
-TEST_F(console_start, WhichConnectionAStatementUses) {
+TEST_F(ConsoleConnection, WhichConnectionAStatementUses) {
     start_with(platform::file_type::disk, platform::file_type::disk);
     open_unit(7, "C:\\KVRA\\SEVEN.TXT");
     unit_connection* seven = units().slots[0].connection;
@@ -89,7 +89,7 @@ TEST_F(console_start, WhichConnectionAStatementUses) {
     }
 }
 
-TEST_F(console_start, AnOpenOfAPreConnectedUnitTakesPrecedence) {
+TEST_F(ConsoleConnection, AnOpenOfAPreConnectedUnitTakesPrecedence) {
     start_with(platform::file_type::disk, platform::file_type::disk);
     for (int u : {0, 5, 6}) {
         open_unit(u, "C:\\KVRA\\U" + std::to_string(u));
@@ -101,7 +101,7 @@ TEST_F(console_start, AnOpenOfAPreConnectedUnitTakesPrecedence) {
     }
 }
 
-TEST_F(console_start, TheSharedConsoleTurnsToTheDirectionOfEachUse) {
+TEST_F(ConsoleConnection, TheSharedConsoleTurnsToTheDirectionOfEachUse) {
     start_with(platform::file_type::character, platform::file_type::character);
     unit_connection& c = console_output();
     c.position = 7;
@@ -116,7 +116,7 @@ TEST_F(console_start, TheSharedConsoleTurnsToTheDirectionOfEachUse) {
     EXPECT_EQ(c.descriptor, 1);
 }
 
-TEST_F(console_start, ConsoleInputEndsAtCtrlZBeforeTheLineEnd) {
+TEST_F(ConsoleConnection, ConsoleInputEndsAtCtrlZBeforeTheLineEnd) {
     fake::os().streams[0].input = "\x1a\r\n";
     start_with(platform::file_type::pipe, platform::file_type::disk);
     unit_connection& in = *find_connection(console_input_unit, statement_kind::read);
@@ -125,7 +125,7 @@ TEST_F(console_start, ConsoleInputEndsAtCtrlZBeforeTheLineEnd) {
     EXPECT_NE(in.flags & flag_eof_met, 0u);
 }
 
-TEST_F(console_start, BytesBeforeTheCtrlZInTheSameReadStillCount) {
+TEST_F(ConsoleConnection, BytesBeforeTheCtrlZInTheSameReadStillCount) {
     fake::os().streams[0].input = "dir\r\n\x1a\r\n";
     start_with(platform::file_type::pipe, platform::file_type::disk);
     unit_connection& in = *find_connection(console_input_unit, statement_kind::read);
@@ -137,7 +137,7 @@ TEST_F(console_start, BytesBeforeTheCtrlZInTheSameReadStillCount) {
     EXPECT_EQ(fake::count_calls("read_file"), 1);
 }
 
-TEST_F(console_start, ConsoleInputReadsAtMost132BytesAndEndsAShortRead) {
+TEST_F(ConsoleConnection, ConsoleInputReadsAtMost132BytesAndEndsAShortRead) {
     fake::os().streams[0].input = "dir\r\n" + std::string(140, 'x');
     fake::os().streams[0].read_sizes = {5, 140};
     start_with(platform::file_type::pipe, platform::file_type::disk);
@@ -153,7 +153,7 @@ TEST_F(console_start, ConsoleInputReadsAtMost132BytesAndEndsAShortRead) {
     }
 }
 
-TEST_F(console_start, ClosingAConsoleUnitEndsItsPendingLine) {
+TEST_F(ConsoleConnection, ClosingAConsoleUnitEndsItsPendingLine) {
     start_with(platform::file_type::disk, platform::file_type::disk);
     console_output().flags |= flag_pending_line_end;
     close_unit(6);
@@ -167,7 +167,7 @@ TEST_F(console_start, ClosingAConsoleUnitEndsItsPendingLine) {
     EXPECT_EQ(standard_output(), "\r\n");
 }
 
-TEST_F(console_start, TheExitEndsAPendingConsoleLineOnce) {
+TEST_F(ConsoleConnection, TheExitEndsAPendingConsoleLineOnce) {
     start_with(platform::file_type::character, platform::file_type::character);
     find_connection(console_input_unit, statement_kind::read);  // left turned to input
     console_output().flags |= flag_pending_line_end;
@@ -177,7 +177,7 @@ TEST_F(console_start, TheExitEndsAPendingConsoleLineOnce) {
     EXPECT_EQ(standard_output(), "\r\n");
 }
 
-TEST_F(console_start, AWriteStatementOpensAClosedLineAgain) {
+TEST_F(ConsoleConnection, AWriteStatementOpensAClosedLineAgain) {
     start_with(platform::file_type::disk, platform::file_type::disk);
     console_output().flags |= flag_pending_line_end;
     close_unit(6);
@@ -188,7 +188,7 @@ TEST_F(console_start, AWriteStatementOpensAClosedLineAgain) {
     EXPECT_EQ(standard_output(), "\r\n\r\n");
 }
 
-TEST_F(console_start, NothingPendingNothingWrittenAtExit) {
+TEST_F(ConsoleConnection, NothingPendingNothingWrittenAtExit) {
     start_with(platform::file_type::disk, platform::file_type::disk);
     EXPECT_EQ(exit_status_of([] { runtime::end_process(0); }), 0u);
     EXPECT_EQ(fake::count_calls("write_file"), 0);

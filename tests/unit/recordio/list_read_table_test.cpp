@@ -97,7 +97,7 @@ const row rows[] = {
     {"values over a block boundary", blanks(1022) + "12 34\r\n", 12, 34, 0},
 };
 
-TEST(ListReadControlFile, EveryRowReadsAsItsTableSays) {
+TEST(ListReadTable, EveryRowReadsAsItsTableSays) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         start_fake_process();

@@ -13,7 +13,9 @@ namespace {
 using namespace sc;
 using namespace sc::recordio;
 
-TEST(ListWriteConsole, CarriageControl) {
+using ListWriteConsole = sc::testing::unit_fixture;
+
+TEST_F(ListWriteConsole, CarriageControl) {
     struct row {
         char first;
         bool pending;
@@ -32,9 +34,7 @@ TEST(ListWriteConsole, CarriageControl) {
         EXPECT_EQ(carriage_control(r.first, r.pending), r.bytes) << "'" << r.first << "' " << r.pending;
 }
 
-using console_records = sc::testing::unit_fixture;
-
-TEST_F(console_records, ARecordLongerThanTheBufferGoesOutInChunksWithOneControl) {
+TEST_F(ListWriteConsole, ARecordLongerThanTheBufferGoesOutInChunksWithOneControl) {
     init_units();
     unit_connection c;
     std::uint8_t buffer[8] = {};

@@ -7,7 +7,7 @@ namespace {
 
 using namespace sc;
 using namespace sc::recordio;
-using open_test = sc::testing::unit_fixture;
+using OpenUnit = sc::testing::unit_fixture;
 
 const std::string control = "C:\\KVRA\\CONTROL.TXT";
 const std::string flag = "C:\\KVRA\\FLAG1.TXT";
@@ -16,7 +16,7 @@ std::string report(int number, const std::string& name, const std::string& messa
     return "\r\nrun-time error F" + std::to_string(number) + ": OPEN(" + name + ")\r\n- " + message + "\r\n";
 }
 
-TEST(StatusKeyword, MatchesWithoutRegardToCaseWithBlanksAfterOnly) {
+TEST_F(OpenUnit, MatchesWithoutRegardToCaseWithBlanksAfterOnly) {
     struct row {
         std::string_view text;
         bool matches;
@@ -40,14 +40,14 @@ TEST(StatusKeyword, MatchesWithoutRegardToCaseWithBlanksAfterOnly) {
     }
 }
 
-TEST(ErrorNumbers, AnOpenGetsTheNumberOfItsErrorCode) {
+TEST_F(OpenUnit, AnOpenGetsTheNumberOfItsErrorCode) {
     const std::pair<int, int> rows[] = {{2, 6416}, {13, 6414}, {17, 6415}, {22, 6412}, {24, 6417},
                                         {28, 6422}, {12, 6700}, {9, 6412},  {32, 6412}, {0, 6412}};
     for (auto [code, number] : rows)
         EXPECT_EQ(run_time_error_number(runtime::error{0, code, 0}, statement_kind::open), number) << code;
 }
 
-TEST_F(open_test, AMissingFileWithNoStatusIsCreatedEmptyInWriteState) {
+TEST_F(OpenUnit, AMissingFileWithNoStatusIsCreatedEmptyInWriteState) {
     open_unit(1, control);
     EXPECT_TRUE(fake::has_file(control));
     EXPECT_EQ(fake::file_bytes(control), "");
@@ -68,7 +68,7 @@ TEST_F(open_test, AMissingFileWithNoStatusIsCreatedEmptyInWriteState) {
     EXPECT_EQ(units().slots[0].unit, 1);
 }
 
-TEST_F(open_test, AnExistingFileWithNoStatusOpensInReadState) {
+TEST_F(OpenUnit, AnExistingFileWithNoStatusOpensInReadState) {
     fake::add_file(control, "3 1\r\n");
     open_unit(1, control);
     unit_connection& c = connection_of(1);
@@ -83,7 +83,7 @@ struct status_case {
     bool created;
 };
 
-TEST_F(open_test, EachStatusWithAFileThereOrNot) {
+TEST_F(OpenUnit, EachStatusWithAFileThereOrNot) {
     const status_case cases[] = {
         {nullptr, false, 0, true},   {nullptr, true, 0, false},   {"OLD", true, 0, false},
         {"OLD", false, 6416, false}, {"NEW", false, 0, true},     {"new  ", false, 0, true},
@@ -119,7 +119,7 @@ TEST_F(open_test, EachStatusWithAFileThereOrNot) {
     }
 }
 
-TEST_F(open_test, AMissingFolderGivesTheNotFoundReport) {
+TEST_F(OpenUnit, AMissingFolderGivesTheNotFoundReport) {
     fake::os().folders.erase("C:\\KVRA");
     EXPECT_EQ(exit_status_of([] { open_unit(1, control); }), 1u);
     EXPECT_EQ(standard_error(), "\r\nrun-time error F6416: OPEN(C:\\KVRA\\CONTROL.TXT)\r\n- file or folder not found\r\n");
@@ -129,7 +129,7 @@ TEST_F(open_test, AMissingFolderGivesTheNotFoundReport) {
     EXPECT_EQ(fake::count_calls("create_file"), 3);
 }
 
-TEST_F(open_test, TheThreeAccessAttempts) {
+TEST_F(OpenUnit, TheThreeAccessAttempts) {
     struct row {
         std::uint32_t refused_bits;
         std::uint32_t error;
@@ -162,7 +162,7 @@ TEST_F(open_test, TheThreeAccessAttempts) {
     }
 }
 
-TEST_F(open_test, OsErrorsOfTheLastAttemptBecomeRunTimeErrors) {
+TEST_F(OpenUnit, OsErrorsOfTheLastAttemptBecomeRunTimeErrors) {
     struct row {
         std::uint32_t os_error;
         std::string expected;
@@ -188,7 +188,7 @@ TEST_F(open_test, OsErrorsOfTheLastAttemptBecomeRunTimeErrors) {
 }
 
 // Each attempt may fail for its own reason; the report names the last one's, whatever came before.
-TEST_F(open_test, AttemptsFailingDifferentlyReportTheLastOnesError) {
+TEST_F(OpenUnit, AttemptsFailingDifferentlyReportTheLastOnesError) {
     struct row {
         std::uint32_t errors[3];  // of the read-write, read and write attempts
         std::string expected;
@@ -213,7 +213,7 @@ TEST_F(open_test, AttemptsFailingDifferentlyReportTheLastOnesError) {
     }
 }
 
-TEST_F(open_test, TheNameIsTrimmedAndCut) {
+TEST_F(OpenUnit, TheNameIsTrimmedAndCut) {
     open_unit(15, "  " + flag + "   ", "NEW");
     EXPECT_EQ(connection_of(15).name_text(), flag);
     EXPECT_TRUE(fake::has_file(flag));
@@ -233,7 +233,7 @@ TEST_F(open_test, TheNameIsTrimmedAndCut) {
     EXPECT_EQ(fake::os().calls.back().text.size(), 259u);  // the attempt used the cut name
 }
 
-TEST_F(open_test, AnEmptyNameOrOneWithAZeroByteIsInvalid) {
+TEST_F(OpenUnit, AnEmptyNameOrOneWithAZeroByteIsInvalid) {
     EXPECT_EQ(exit_status_of([] { open_unit(15, "   ", "NEW"); }), 1u);
     EXPECT_EQ(standard_error(), report(6412, "", "invalid file name or request"));
     fake::os().streams[2].output.clear();
@@ -243,7 +243,7 @@ TEST_F(open_test, AnEmptyNameOrOneWithAZeroByteIsInvalid) {
     EXPECT_EQ(fake::count_calls("create_file"), 0);
 }
 
-TEST_F(open_test, UnitNumbersOutsideTheRange) {
+TEST_F(OpenUnit, UnitNumbersOutsideTheRange) {
     const std::pair<int, bool> rows[] = {{-32768, false}, {32768, false}, {-34000, false}, {-33000, false},
                                          {-32767, true},  {32767, true},  {0, true}};
     for (auto [u, valid] : rows) {
@@ -260,14 +260,14 @@ TEST_F(open_test, UnitNumbersOutsideTheRange) {
     }
 }
 
-TEST_F(open_test, AFileConnectedToAnotherUnitIsRefused) {
+TEST_F(OpenUnit, AFileConnectedToAnotherUnitIsRefused) {
     open_unit(1, control);
     EXPECT_EQ(exit_status_of([] { open_unit(2, "c:\\kvra\\control.txt"); }), 1u);
     EXPECT_EQ(standard_error(), report(6413, "c:\\kvra\\control.txt", "file already connected to another unit"));
 }
 
 // File identities are per volume: the same index on two drives names two files.
-TEST_F(open_test, FilesWithTheSameIndexOnTwoDrivesAreTwoFiles) {
+TEST_F(OpenUnit, FilesWithTheSameIndexOnTwoDrivesAreTwoFiles) {
     fake::add_folder("D:");
     fake::add_folder("D:\\KVRA");
     const std::string other = "D:\\KVRA\\CONTROL.TXT";
@@ -287,7 +287,7 @@ TEST_F(open_test, FilesWithTheSameIndexOnTwoDrivesAreTwoFiles) {
     EXPECT_EQ(fake::open_handle_of(other), runtime::descriptor_at(connection_of(2).descriptor).handle);
 }
 
-TEST_F(open_test, ReopeningTheSameFileOnTheSameUnitChangesNothing) {
+TEST_F(OpenUnit, ReopeningTheSameFileOnTheSameUnitChangesNothing) {
     open_unit(1, control);
     unit_connection* before = find_connection(1, statement_kind::write);
     open_unit(1, control);
@@ -295,7 +295,7 @@ TEST_F(open_test, ReopeningTheSameFileOnTheSameUnitChangesNothing) {
     EXPECT_EQ(units().slots[1].connection, nullptr);
 }
 
-TEST_F(open_test, OpeningAConnectedUnitOnAnotherFileClosesTheFirst) {
+TEST_F(OpenUnit, OpeningAConnectedUnitOnAnotherFileClosesTheFirst) {
     open_unit(15, flag, "NEW");
     put_record(connection_of(15), " OK\r\n");
     open_unit(15, control);
@@ -305,7 +305,7 @@ TEST_F(open_test, OpeningAConnectedUnitOnAnotherFileClosesTheFirst) {
     EXPECT_EQ(connection_of(15).descriptor, 3);
 }
 
-TEST_F(open_test, SixtyOneSlotsThenTheTableIsFull) {
+TEST_F(OpenUnit, SixtyOneSlotsThenTheTableIsFull) {
     for (int u = 1; u <= 61; ++u) open_unit(u, "C:\\KVRA\\F" + std::to_string(u));
     for (int i = 0; i < 61; ++i) EXPECT_EQ(units().slots[i].unit, i + 1);
     EXPECT_EQ(connection_of(61).descriptor, 63);
@@ -315,7 +315,7 @@ TEST_F(open_test, SixtyOneSlotsThenTheTableIsFull) {
     EXPECT_FALSE(fake::has_file("C:\\KVRA\\F62"));  // nothing was created for the refused open
 }
 
-TEST_F(open_test, ClosingFreesTheSlotAndTheLowestDescriptorIsTaken) {
+TEST_F(OpenUnit, ClosingFreesTheSlotAndTheLowestDescriptorIsTaken) {
     open_unit(1, "C:\\KVRA\\A");
     open_unit(2, "C:\\KVRA\\B");
     close_unit(1);
@@ -326,7 +326,7 @@ TEST_F(open_test, ClosingFreesTheSlotAndTheLowestDescriptorIsTaken) {
     EXPECT_EQ(connection_of(2).descriptor, 4);
 }
 
-TEST_F(open_test, NoMemoryForTheConnectionOrItsBuffer) {
+TEST_F(OpenUnit, NoMemoryForTheConnectionOrItsBuffer) {
     for (long left : {0L, 1L}) {
         sc::testing::reset_everything();
         start();
@@ -337,7 +337,7 @@ TEST_F(open_test, NoMemoryForTheConnectionOrItsBuffer) {
     }
 }
 
-TEST_F(open_test, NoFreeDescriptor) {
+TEST_F(OpenUnit, NoFreeDescriptor) {
     for (int fd = 3; fd < runtime::descriptor_block; ++fd) runtime::take_descriptor(0x999, runtime::fd_open);
     fake::os().allocations_left = 2;  // the connection and its buffer, but no new descriptor block
     EXPECT_EQ(exit_status_of([] { open_unit(15, flag, "NEW"); }), 1u);
@@ -345,7 +345,7 @@ TEST_F(open_test, NoFreeDescriptor) {
     EXPECT_FALSE(fake::has_file(flag));
 }
 
-TEST_F(open_test, ScratchIsDeletedAtCloseAndReplaceStartsEmpty) {
+TEST_F(OpenUnit, ScratchIsDeletedAtCloseAndReplaceStartsEmpty) {
     fake::add_file(control, "old contents");
     open_unit(2, control, "REPLACE");
     EXPECT_EQ(fake::file_bytes(control), "");
@@ -356,7 +356,7 @@ TEST_F(open_test, ScratchIsDeletedAtCloseAndReplaceStartsEmpty) {
     EXPECT_EQ(fake::count_calls("write_file"), 0);  // a file about to go is not written
 }
 
-TEST_F(open_test, ReplaceOfAFileThatCannotBeDeletedKeepsIt) {
+TEST_F(OpenUnit, ReplaceOfAFileThatCannotBeDeletedKeepsIt) {
     fake::add_file(control, "in use");
     platform::handle other = platform::create_file(control.c_str(), platform::access_read, platform::creation::open_existing);
     ASSERT_NE(other, platform::no_handle);

@@ -10,7 +10,7 @@ namespace {
 
 using namespace sc;
 using namespace sc::recordio;
-using report_test = sc::testing::unit_fixture;
+using RunTimeError = sc::testing::unit_fixture;
 
 struct report_case {
     int number;
@@ -20,7 +20,7 @@ struct report_case {
     int writes;
 };
 
-TEST_F(report_test, WritesTheWholeReportPieceByPieceToStandardError) {
+TEST_F(RunTimeError, WritesTheWholeReportPieceByPieceToStandardError) {
     const report_case cases[] = {
         {6415, statement_kind::open, "C:\\KVRA\\FLAG1.TXT",
          "\r\nrun-time error F6415: OPEN(C:\\KVRA\\FLAG1.TXT)\r\n- file already exists\r\n", 8},
@@ -50,12 +50,12 @@ TEST_F(report_test, WritesTheWholeReportPieceByPieceToStandardError) {
     }
 }
 
-TEST_F(report_test, AnEmptyMessageClosesTheParenthesisWithALineEnd) {
+TEST_F(RunTimeError, AnEmptyMessageClosesTheParenthesisWithALineEnd) {
     report_run_time_error(6501, statement_kind::read, "X", "");
     EXPECT_EQ(standard_error(), "\r\nrun-time error F6501: READ(X)\r\n\r\n");
 }
 
-TEST_F(report_test, TakesTheUnitTextFromTheConnectionAndRecordsTheNumberThere) {
+TEST_F(RunTimeError, TakesTheUnitTextFromTheConnectionAndRecordsTheNumberThere) {
     unit_connection c;
     std::memcpy(c.name, "C:\\KVRA\\CONTROL.TXT", 19);
     c.name_length = 19;
@@ -67,7 +67,7 @@ TEST_F(report_test, TakesTheUnitTextFromTheConnectionAndRecordsTheNumberThere) {
 // The numbers the program can report are exactly those the tests hold messages for, each with
 // the message the tests expect, one row each. A number added to the program alone, or to the tests
 // alone, fails here.
-TEST_F(report_test, TheProgramReportsExactlyTheNumbersTheTestsKnowWithTheirMessages) {
+TEST_F(RunTimeError, TheProgramReportsExactlyTheNumbersTheTestsKnowWithTheirMessages) {
     std::map<int, std::string> in_program;
     for (const run_time_error_row& row : run_time_error_catalogue())
         EXPECT_TRUE(in_program.emplace(row.number, std::string(row.message)).second) << row.number << " has two rows";
@@ -79,7 +79,7 @@ TEST_F(report_test, TheProgramReportsExactlyTheNumbersTheTestsKnowWithTheirMessa
 
 // The error codes that choose a number: under each statement kind, a code chooses one row at most,
 // and each kind has one row for every other code.
-TEST(ErrorCatalogue, EachStatementKindAndCodeChoosesOneRow) {
+TEST_F(RunTimeError, EachStatementKindAndCodeChoosesOneRow) {
     const statement_kind kinds[] = {statement_kind::none, statement_kind::close, statement_kind::write,
                                     statement_kind::open, statement_kind::read};
     for (statement_kind kind : kinds) {
@@ -98,7 +98,7 @@ TEST(ErrorCatalogue, EachStatementKindAndCodeChoosesOneRow) {
 }
 
 // A failed write is reported the same way whether a write statement or a close meets it.
-TEST(ErrorNumbers, WriteAndCloseChooseTheSameNumbers) {
+TEST_F(RunTimeError, WriteAndCloseChooseTheSameNumbers) {
     for (const run_time_error_row& row : run_time_error_catalogue()) {
         EXPECT_EQ((row.chosen_under & on(statement_kind::write)) != 0, (row.chosen_under & on(statement_kind::close)) != 0)
             << row.number;
@@ -109,7 +109,7 @@ TEST(ErrorNumbers, WriteAndCloseChooseTheSameNumbers) {
 }
 
 // The one table from statement kind and error code to the number of the report.
-TEST(ErrorNumbers, FromTheStatementKindAndTheErrorCode) {
+TEST_F(RunTimeError, FromTheStatementKindAndTheErrorCode) {
     struct row {
         statement_kind kind;
         std::uint32_t os_error;
@@ -135,7 +135,7 @@ TEST(ErrorNumbers, FromTheStatementKindAndTheErrorCode) {
 
 // The number of every OS error under every statement kind, over the whole range of OS error
 // numbers, against the tests' own copy of both tables (kit/shared/reports.cpp).
-TEST(ErrorNumbers, EveryOsErrorUnderEveryStatementGivesTheNumberTheTestsExpect) {
+TEST_F(RunTimeError, EveryOsErrorUnderEveryStatementGivesTheNumberTheTestsExpect) {
     const std::pair<statement_kind, std::string> kinds[] = {{statement_kind::none, ""},
                                                             {statement_kind::close, ": CLOSE("},
                                                             {statement_kind::write, ": WRITE("},
@@ -154,7 +154,7 @@ TEST(ErrorNumbers, EveryOsErrorUnderEveryStatementGivesTheNumberTheTestsExpect) 
 }
 
 // Whether a console write that fails is reported, for every OS error.
-TEST(ErrorNumbers, AConsoleCountsOnlyTheFailuresTheTestsExpect) {
+TEST_F(RunTimeError, AConsoleCountsOnlyTheFailuresTheTestsExpect) {
     int wrong = 0;
     for (std::uint32_t os_error = 1; os_error <= 0xFFFF && wrong < 10; ++os_error) {
         const bool counts = counts_on_console(runtime::error::from_os(os_error));
@@ -166,7 +166,7 @@ TEST(ErrorNumbers, AConsoleCountsOnlyTheFailuresTheTestsExpect) {
 
 bool routine_ran = false;
 
-TEST_F(report_test, EndsThroughTheExitRoutinesWithStatusOne) {
+TEST_F(RunTimeError, EndsThroughTheExitRoutinesWithStatusOne) {
     routine_ran = false;
     runtime::register_exit_routine([] { routine_ran = true; });
     EXPECT_EQ(exit_status_of([] { raise_run_time_error(runtime::error::run_time(6501), statement_kind::read, nullptr, "CON"); }), 1u);
@@ -174,7 +174,7 @@ TEST_F(report_test, EndsThroughTheExitRoutinesWithStatusOne) {
     EXPECT_EQ(fake::count_calls("exit_process"), 1);
 }
 
-TEST_F(report_test, DuringTheShutdownReportsAndReturns) {
+TEST_F(RunTimeError, DuringTheShutdownReportsAndReturns) {
     units().shutdown_begun = true;
     raise_run_time_error(runtime::error::run_time(6422), statement_kind::close, nullptr, "C:\\KVRA\\FLAG1.TXT");
     EXPECT_EQ(standard_error(), "\r\nrun-time error F6422: CLOSE(C:\\KVRA\\FLAG1.TXT)\r\n- disk full\r\n");
@@ -183,7 +183,7 @@ TEST_F(report_test, DuringTheShutdownReportsAndReturns) {
 
 // Descriptor 2 exists but has no handle (GetFileType said nothing of its standard handle): the
 // report goes to the process's standard error handle, as the start-up report does.
-TEST_F(report_test, WithDescriptorTwoWithoutAHandleTheReportGoesToTheStandardErrorHandle) {
+TEST_F(RunTimeError, WithDescriptorTwoWithoutAHandleTheReportGoesToTheStandardErrorHandle) {
     fake::os().streams[2].type = platform::file_type::unknown;
     start();
     ASSERT_EQ(runtime::descriptor_at(2).handle, platform::no_handle);
@@ -192,7 +192,7 @@ TEST_F(report_test, WithDescriptorTwoWithoutAHandleTheReportGoesToTheStandardErr
     EXPECT_EQ(fake::count_calls("write_file", fake::std_handle(2)), 8);
 }
 
-TEST_F(report_test, AMissingStandardErrorLosesTheReportButStillEndsWithStatusOne) {
+TEST_F(RunTimeError, AMissingStandardErrorLosesTheReportButStillEndsWithStatusOne) {
     fake::os().std_handle_missing[2] = true;
     start();
     fake::os().calls.clear();

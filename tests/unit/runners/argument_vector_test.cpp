@@ -10,9 +10,9 @@ namespace {
 
 using namespace sc;
 
-class Arguments : public sc::testing::ProcessTest {};
+class ArgumentVector : public sc::testing::ProcessTest {};
 
-TEST_F(Arguments, TextToStringCutsTrailingBlanksOnlyAndStopsAtAZero) {
+TEST_F(ArgumentVector, TextToStringCutsTrailingBlanksOnlyAndStopsAtAZero) {
     const std::pair<std::string, std::string> cases[] = {
         {"", ""},
         {"   ", ""},
@@ -36,7 +36,7 @@ TEST_F(Arguments, TextToStringCutsTrailingBlanksOnlyAndStopsAtAZero) {
     EXPECT_EQ(std::string(runners::text_to_string(std::string_view(around).substr(3)).get()), "");
 }
 
-TEST_F(Arguments, TextToStringWithoutMemoryIsNull) {
+TEST_F(ArgumentVector, TextToStringWithoutMemoryIsNull) {
     fake::os().allocations_left = 0;
     EXPECT_FALSE(runners::text_to_string("abc"));
 }
@@ -51,7 +51,7 @@ std::vector<std::string> split(std::string text) {
     return out;
 }
 
-TEST_F(Arguments, SplittingFollowsTheBlankTabAndFirstQuoteRules) {
+TEST_F(ArgumentVector, SplittingFollowsTheBlankTabAndFirstQuoteRules) {
     using list = std::vector<std::string>;
     const std::pair<std::string, list> cases[] = {
         {"", {"PROG"}},
@@ -72,7 +72,7 @@ TEST_F(Arguments, SplittingFollowsTheBlankTabAndFirstQuoteRules) {
     for (const auto& [text, expected] : cases) EXPECT_EQ(split(text), expected) << "[" << text << "]";
 }
 
-TEST_F(Arguments, StorageGrowsTwentyEntriesAtATime) {
+TEST_F(ArgumentVector, StorageGrowsTwentyEntriesAtATime) {
     runners::argument_vector vector;
     EXPECT_EQ(vector.capacity(), 0u);
     ASSERT_TRUE(vector.append("p"));
@@ -90,7 +90,7 @@ TEST_F(Arguments, StorageGrowsTwentyEntriesAtATime) {
     EXPECT_EQ(vector.entries()[120], nullptr);
 }
 
-TEST_F(Arguments, GrowthWithoutMemoryFailsAndKeepsWhatIsThere) {
+TEST_F(ArgumentVector, GrowthWithoutMemoryFailsAndKeepsWhatIsThere) {
     runners::argument_vector vector;
     for (int i = 0; i < 19; ++i) ASSERT_TRUE(vector.append("a"));
     fake::os().allocations_left = 0;

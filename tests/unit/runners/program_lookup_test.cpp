@@ -100,7 +100,7 @@ search_result candidates(std::string path, std::string name, lead_byte_test lead
     return out;
 }
 
-TEST(PathSearch, CandidatesInOrderAndWhereTheSearchEnds) {
+TEST(ProgramLookup, CandidatesInOrderAndWhereTheSearchEnds) {
     const std::string e257(257, 'e'), e258(258, 'e');
     struct {
         std::string path;
@@ -131,7 +131,7 @@ TEST(PathSearch, CandidatesInOrderAndWhereTheSearchEnds) {
 // The two limits of a PATH search, swept around their bounds: an element of 258 characters or more
 // ends the search, and so does a candidate (element, its '\\' when it has none, and the name) of
 // 260 or more, the ANSI calls' MAX_PATH with its zero byte. The limits are the tests' own.
-TEST(PathSearch, BothLimitsAtAndAroundTheirBounds) {
+TEST(ProgramLookup, BothLimitsAtAndAroundTheirBounds) {
     constexpr std::size_t element_limit = 258, candidate_limit = 260;
     for (std::size_t element = 240; element <= 270; ++element)
         for (std::size_t name = 1; name <= 30; ++name)
@@ -145,13 +145,13 @@ TEST(PathSearch, BothLimitsAtAndAroundTheirBounds) {
             }
 }
 
-TEST(PathSearch, TellsWhichElementsBeginWithTwoSlashes) {
+TEST(ProgramLookup, TellsWhichElementsBeginWithTwoSlashes) {
     auto r = candidates("\\\\srv\\share;//srv/x;\\/mixed;\\one;C:\\", "X");
     EXPECT_EQ(r.candidates, (list{"\\\\srv\\share\\X", "//srv/x\\X", "\\/mixed\\X", "\\one\\X", "C:\\X"}));
     EXPECT_EQ(r.two_slashes, (std::vector<bool>{true, true, true, false, false}));
 }
 
-TEST(PathSearch, ASecondByteAtTheEndIsNoSlash) {
+TEST(ProgramLookup, ASecondByteAtTheEndIsNoSlash) {
     lead_byte_test lead{lead_byte_81, 932};
     EXPECT_EQ(candidates("C:\\A\x81\\", "X", lead).candidates, list{"C:\\A\x81\\\\X"});
     EXPECT_EQ(candidates("C:\\A\x81\\", "X").candidates, list{"C:\\A\x81\\X"});

@@ -47,7 +47,16 @@ int width_of_file_holding(const bytes& image, int own_width) {
     return width;
 }
 
-TEST(ProgramWidth, TheMachineFieldOfThePeHeaderGivesTheWidth) {
+class ProgramWidth : public sc::testing::ProcessTest {
+protected:
+    static std::vector<std::string> ops() {
+        std::vector<std::string> out;
+        for (const auto& c : fake::os().calls) out.push_back(c.op);
+        return out;
+    }
+};
+
+TEST_F(ProgramWidth, TheMachineFieldOfThePeHeaderGivesTheWidth) {
     struct {
         const char* what;
         bytes head;
@@ -80,7 +89,7 @@ TEST(ProgramWidth, TheMachineFieldOfThePeHeaderGivesTheWidth) {
 
 // Every value of the machine field, 0 to 0xFFFF, at both widths of the parent, against the tests'
 // own list of machines and widths: a machine added to the program alone fails here.
-TEST(ProgramWidth, EveryMachineFieldValueGivesTheWidthTheTestsExpect) {
+TEST_F(ProgramWidth, EveryMachineFieldValueGivesTheWidthTheTestsExpect) {
     const std::map<std::uint16_t, int> known = {{0x014C, 4}, {0x8664, 8}, {0xAA64, 8}};
     int wrong = 0;
     for (std::uint32_t machine = 0; machine <= 0xFFFF && wrong < 10; ++machine) {
@@ -98,7 +107,7 @@ TEST(ProgramWidth, EveryMachineFieldValueGivesTheWidthTheTestsExpect) {
     }
 }
 
-TEST(ProgramWidth, ThePartsOfTheParseSayWhereAndWhat) {
+TEST_F(ProgramWidth, ThePartsOfTheParseSayWhereAndWhat) {
     bytes b = image(0x1234, pe_i386);
     ASSERT_EQ(runners::pe_header_offset(b.data(), 64), 0x1234u);  // only the DOS header is needed
     EXPECT_EQ(runners::pe_header_offset(b.data(), 63), std::nullopt);
@@ -108,16 +117,7 @@ TEST(ProgramWidth, ThePartsOfTheParseSayWhereAndWhat) {
     EXPECT_EQ(runners::handle_width_of_pe_header(nullptr, 0, 4), 4);
 }
 
-class ProgramProbe : public sc::testing::ProcessTest {
-protected:
-    static std::vector<std::string> ops() {
-        std::vector<std::string> out;
-        for (const auto& c : fake::os().calls) out.push_back(c.op);
-        return out;
-    }
-};
-
-TEST_F(ProgramProbe, ReadsTheHeaderWithOneOpenAndAtMostTwoReads) {
+TEST_F(ProgramWidth, ReadsTheHeaderWithOneOpenAndAtMostTwoReads) {
     using list = std::vector<std::string>;
     const list one_read = {"create_file", "get_file_type", "read_file", "close_handle"};
     const list two_reads = {"create_file", "get_file_type", "read_file", "set_file_pointer", "read_file", "close_handle"};
@@ -154,7 +154,7 @@ TEST_F(ProgramProbe, ReadsTheHeaderWithOneOpenAndAtMostTwoReads) {
     }
 }
 
-TEST_F(ProgramProbe, AFailedProbeFallsBackQuietlyAndLeavesTheErrorStateAsItWas) {
+TEST_F(ProgramWidth, AFailedProbeFallsBackQuietlyAndLeavesTheErrorStateAsItWas) {
     struct {
         const char* what;
         std::uint32_t header_at;

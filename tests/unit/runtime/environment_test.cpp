@@ -10,9 +10,9 @@ namespace {
 using namespace sc;
 using sc::testing::exit_status_of;
 
-class EnvironmentTable : public sc::testing::ProcessTest {};
+class Environment : public sc::testing::ProcessTest {};
 
-TEST_F(EnvironmentTable, LooksUpNamesWithoutRegardToCaseAndLeavesOutEqualsEntries) {
+TEST_F(Environment, LooksUpNamesWithoutRegardToCaseAndLeavesOutEqualsEntries) {
     fake::os().environment = std::vector<std::string>{"=C:=C:\\KVRA", "path=C:\\BIN;D:\\", "ComSpec=C:\\x\\cmd.exe",
                                                       "PATH=second", "A=b=c", "EMPTY="};
     ASSERT_EQ(runtime::init_environment_table(), runtime::environment_result::ok);
@@ -33,13 +33,13 @@ TEST_F(EnvironmentTable, LooksUpNamesWithoutRegardToCaseAndLeavesOutEqualsEntrie
     EXPECT_EQ(comspec.data()[comspec.size()], '\0');
 }
 
-TEST_F(EnvironmentTable, MissingBlockIsReportedToTheCaller) {
+TEST_F(Environment, MissingBlockIsReportedToTheCaller) {
     fake::os().environment.reset();
     EXPECT_EQ(runtime::init_environment_table(), runtime::environment_result::missing);
     EXPECT_EQ(runtime::find_environment_value("PATH"), std::nullopt);
 }
 
-TEST_F(EnvironmentTable, NoMemoryForTheCopyOrTheTableIsReportedToTheCaller) {
+TEST_F(Environment, NoMemoryForTheCopyOrTheTableIsReportedToTheCaller) {
     // The first allocation is the block's copy, the second the table of entries.
     for (long allocations : {0L, 1L}) {
         fresh();
