@@ -6,6 +6,9 @@ usage: check_docs.py SOURCE_DIR VERSION
 - docs/operators.md names every run-time error number of the program's catalogue (F6100 ...)
   and quotes its message, names every fatal start-up report (R6009 ...) and quotes its message, and
   quotes the pause's texts, each exactly as the program writes them;
+- its wrapper status table has a row for exactly the check's verdicts (src/check/verdicts.h) and
+  the wrapper's own 4, and the pre-flight check's section gives exactly those verdicts as its
+  exit statuses, each with its meaning;
 - CHANGELOG.md's newest entry is VERSION.
 
 The numbers and texts are read from the sources, wherever they are kept under src/.
@@ -15,6 +18,9 @@ import glob
 import os
 import re
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import verdict_table  # noqa: E402
 
 # The start-up reports the program can print; the sources may not list fewer.
 START_UP_REPORTS = ["R6009", "R6024", "R6027"]
@@ -77,6 +83,47 @@ def pause_texts(src):
     return [t.removesuffix("\r\n") for t in texts if t.strip()]
 
 
+def wrapper_status_rows(guide):
+    """The statuses of the rows of the guide's wrapper status table, in order, or None."""
+    at = guide.find("\n| Wrapper status | Meaning |")
+    if at < 0:
+        return None
+    rows = []
+    for line in guide[at + 1:].splitlines()[2:]:
+        if not line.startswith("|"):
+            break
+        cell = line.split("|")[1].strip()
+        rows.append(int(cell) if cell.isdigit() else cell)
+    return rows
+
+
+def check_exit_statuses(guide):
+    """{number: meaning} of the pre-flight check's sentence "Its exit status is the verdict: **0**
+    good run, ...", or None."""
+    flat = " ".join(guide.split())
+    m = re.search(r"exit status is the verdict: (.*?)\. When", flat)
+    if not m:
+        return None
+    return {int(n): words for n, words in re.findall(r"\*\*(\d+)\*\* ([^,(]+?)(?=, \*\*| \(|$)", m.group(1))}
+
+
+def verdict_problems(guide, verdicts):
+    """What the guide says of the verdicts against the check's table."""
+    problems = []
+    statuses = sorted(set(verdicts) | {verdict_table.NOT_STARTED})
+    rows = wrapper_status_rows(guide)
+    if rows is None:
+        problems.append("the guide has no wrapper status table (| Wrapper status | Meaning | What to do |)")
+    elif rows != statuses:
+        problems.append(f"the wrapper status table has the rows {rows}, not {statuses}")
+    said = check_exit_statuses(guide)
+    if said is None:
+        problems.append("the pre-flight check's section does not say \"Its exit status is the verdict: ...\"")
+    elif said != verdicts:
+        problems.append(f"the pre-flight check's section gives the verdicts {said}, not {verdicts}")
+    return problems
+
+
 def main(argv):
     if len(argv) != 3:
         print(__doc__, file=sys.stderr)
@@ -112,6 +159,9 @@ def main(argv):
         if text not in guide:
             problems.append(f"the console text {text!r} is not quoted")
 
+    verdicts = verdict_table.read(os.path.join(one_file(src, "verdicts.h")[1], "verdicts.h"))
+    problems += verdict_problems(guide, verdicts)
+
     with open(os.path.join(src_root, "CHANGELOG.md"), encoding="utf-8") as f:
         entries = re.findall(r"^## \[?([0-9][^\] ]*)", f.read(), re.M)
     if not entries or entries[0] != version:
@@ -121,7 +171,8 @@ def main(argv):
         print(p)
     if not problems:
         print(f"docs/operators.md names {len(errors)} run-time errors and {len(reports)} start-up reports "
-              f"with their messages and quotes {len(texts)} console texts; CHANGELOG.md starts at {version}")
+              f"with their messages, quotes {len(texts)} console texts and gives the verdicts "
+              f"{verdict_table.listed(verdicts)}; CHANGELOG.md starts at {version}")
     return 1 if problems else 0
 
 

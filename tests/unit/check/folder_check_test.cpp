@@ -13,6 +13,7 @@
 #include "fake/fake_platform.h"
 #include "main/start_up.h"
 #include "support/fresh_process.h"
+#include "unit/check/verdict_copy.h"
 
 namespace sc::check {
 namespace {
@@ -23,8 +24,8 @@ const std::string usage =
     "Checks C:\\KVRA (or FOLDER) before a run of setcontrol.exe and changes nothing there;\r\n"
     "exit status 0 ready, 1 problems found, 2 could not check. With --journal, reads the journal\r\n"
     "a run wrote (SETCONTROL_JOURNAL), tells what happened to each set and exits with the\r\n"
-    "verdict: 0 good run, 1 run-time error, 2 a calculation could not be started, 3 crash or\r\n"
-    "other end, 5 results suspect.\r\n";
+    "verdict:\r\n" +
+    testing::expected_verdict_lines();
 
 // The lines of a machine that is ready, as the check writes them for C:\KVRA.
 const std::string ok_nuvor = "ok: the calculation program C:\\KVRA\\NUVOR.EXE is a 64-bit program";
