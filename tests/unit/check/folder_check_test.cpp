@@ -150,6 +150,32 @@ TEST_F(folder_check_test, EachFindingHasItsLineAndTheSummaryCountsThem) {
           "run-time error F6415 (file already exists); move it away first",
           ok_alone, ok_control, ok_inputs, "summary: not ready: 1 problem, no warnings"},
          1},
+        // Anything under the marker's name stands in its way; only a name known to be free is fine.
+        {"a folder in the marker's place",
+         [] { fake::add_folder("C:\\KVRA\\FLAG1.TXT"); },
+         {ok_nuvor, ok_final, ok_comspec,
+          "problem: C:\\KVRA\\FLAG1.TXT is already there: the controller would run every set and then end with "
+          "run-time error F6415 (file already exists); move it away first",
+          ok_alone, ok_control, ok_inputs, "summary: not ready: 1 problem, no warnings"},
+         1},
+        {"a marker that cannot be read",
+         [] {
+             fake::add_file("C:\\KVRA\\FLAG1.TXT", " OK\r\n");
+             fake::os().refusals[fake::normalise("C:\\KVRA\\FLAG1.TXT")] = {platform::access_read, 32};
+         },
+         {ok_nuvor, ok_final, ok_comspec,
+          "problem: C:\\KVRA\\FLAG1.TXT is already there: the controller would run every set and then end with "
+          "run-time error F6415 (file already exists); move it away first",
+          ok_alone, ok_control, ok_inputs, "summary: not ready: 1 problem, no warnings"},
+         1},
+        // The fifth look at a name: the folder, the two programs, COMSPEC, then the marker.
+        {"a marker's name that cannot be looked at",
+         [] { fake::inject({"get_entry_kind", 5, 5}); },
+         {ok_nuvor, ok_final, ok_comspec,
+          "problem: C:\\KVRA\\FLAG1.TXT cannot be looked at (error 5): whether a marker of an earlier run is there "
+          "is not known",
+          ok_alone, ok_control, ok_inputs, "summary: not ready: 1 problem, no warnings"},
+         1},
         {"another controller running",
          [] { fake::running_processes().push_back("SetControl.EXE"); },
          {ok_nuvor, ok_final, ok_comspec, ok_marker,
