@@ -267,8 +267,14 @@ set "RESULT=4"
 exit /b 0
 
 :finish
-if defined MOVED echo %MOVED%
-if defined VERDICT echo %VERDICT%
+rem Shown on lines of their own, not after "if": Wine's cmd.exe takes a bracket in the text there
+rem (the check's "(status 7)", "(error 2)") for the start of a block, and loses the rest.
+if not defined MOVED goto moved_shown
+echo %MOVED%
+:moved_shown
+if not defined VERDICT goto verdict_shown
+echo %VERDICT%
+:verdict_shown
 rem A job gets its log back whatever happened; the outputs and the marker only from its own run.
 if defined STAGE copy /y "%LOG%" "%JOBDIR%\results\setcontrol.log" >nul
 if defined STAGE if exist "%JOURNAL%" copy /y "%JOURNAL%" "%JOBDIR%\results\setcontrol.jsonl" >nul

@@ -1,5 +1,6 @@
 #include "check/arguments.h"
 
+#include "check/verdicts.h"
 #include "setcontrol/set_commands.h"
 
 namespace sc::check {
@@ -49,6 +50,19 @@ check_request parse_request(const std::vector<std::string>& words) {
     if (first[0] == '-' || first[0] == '/') return {check_mode::bad_usage, {}, "unknown option " + first};
     if (words.size() > 1) return {check_mode::bad_usage, {}, "too many arguments: give one folder at the most"};
     return {check_mode::folder, first, {}};
+}
+
+std::string usage_text() {
+    std::string text =
+        "usage: setcontrol-check [FOLDER]\r\n"
+        "       setcontrol-check --journal FILE\r\n"
+        "Checks C:\\KVRA (or FOLDER) before a run of setcontrol.exe and changes nothing there;\r\n"
+        "exit status 0 ready, 1 problems found, 2 could not check. With --journal, reads the journal\r\n"
+        "a run wrote (SETCONTROL_JOURNAL), tells what happened to each set and exits with the\r\n"
+        "verdict:\r\n";
+    for (const verdict_row& row : verdict_table)
+        text += "  " + std::to_string(number_of(row.which)) + "  " + std::string(row.meaning) + "\r\n";
+    return text;
 }
 
 }  // namespace sc::check

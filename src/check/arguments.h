@@ -25,14 +25,7 @@ struct check_request {
 // folder, "--journal FILE" reads a journal, "--help", "-h" or "/?" asks for the usage.
 check_request parse_request(const std::vector<std::string>& words);
 
-// The usage lines, each ended by CR LF.
-inline constexpr std::string_view usage_text =
-    "usage: setcontrol-check [FOLDER]\r\n"
-    "       setcontrol-check --journal FILE\r\n"
-    "Checks C:\\KVRA (or FOLDER) before a run of setcontrol.exe and changes nothing there;\r\n"
-    "exit status 0 ready, 1 problems found, 2 could not check. With --journal, reads the journal\r\n"
-    "a run wrote (SETCONTROL_JOURNAL), tells what happened to each set and exits with the\r\n"
-    "verdict: 0 good run, 1 run-time error, 2 a calculation could not be started, 3 crash or\r\n"
-    "other end, 5 results suspect.\r\n";
+// The usage lines, each ended by CR LF; the verdicts, one line each, from their table.
+std::string usage_text();
 
 }  // namespace sc::check

@@ -28,11 +28,11 @@ int run_check() {
     switch (request.mode) {
         case check_mode::folder: return check_folder(request.path);
         case check_mode::journal: return check_journal(request.path);
-        case check_mode::help: runtime::write_or_drop(runtime::standard_handle(1), usage_text); return 0;
+        case check_mode::help: runtime::write_or_drop(runtime::standard_handle(1), usage_text()); return 0;
         case check_mode::bad_usage: break;
     }
     write_error_line("setcontrol-check: " + request.why);
-    runtime::write_or_drop(runtime::standard_handle(2), usage_text);
+    runtime::write_or_drop(runtime::standard_handle(2), usage_text());
     return could_not_check;
 }
 

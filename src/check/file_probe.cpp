@@ -10,7 +10,7 @@ file_probe probe_file(const std::string& name) {
         case platform::entry_kind::missing: {
             runtime::error why = runtime::error::from_os(platform::last_error());
             // A name that cannot be looked at is not known to be missing.
-            return {why.not_found() ? file_state::missing : file_state::unreadable, why};
+            return {why.not_found() ? file_state::missing : file_state::unknown, why};
         }
         case platform::entry_kind::file: break;
     }
@@ -36,6 +36,7 @@ std::string what_is_wrong(const file_probe& probe) {
         case file_state::readable: return "is there and readable";
         case file_state::missing: return "is missing";
         case file_state::folder: return "is a folder, not a file";
+        case file_state::unknown: return "cannot be looked at (error " + std::to_string(probe.why.os_error) + ")";
         case file_state::unreadable: break;
     }
     return "cannot be opened for reading (error " + std::to_string(probe.why.os_error) + ")";

@@ -10,11 +10,13 @@
 
 namespace sc::check {
 
-enum class file_state { readable, missing, folder, unreadable };
+// unknown: the name itself cannot be looked at (a folder on its way that may not be listed), so the
+// file may or may not be there; unreadable: it is there, but cannot be opened for reading.
+enum class file_state { readable, missing, folder, unreadable, unknown };
 
 struct file_probe {
     file_state state = file_state::readable;
-    runtime::error why;  // for unreadable: the OS's reason
+    runtime::error why;  // for unreadable and unknown: the OS's reason
 };
 
 file_probe probe_file(const std::string& name);
@@ -27,7 +29,8 @@ std::string in_folder(std::string_view folder, std::string_view name);
 std::string_view file_name_of(std::string_view path);
 
 // What is wrong with the file, as the end of a sentence that starts with its name: "is missing",
-// "is a folder, not a file", "cannot be opened for reading (error 32)".
+// "is a folder, not a file", "cannot be opened for reading (error 32)", "cannot be looked at
+// (error 5)".
 std::string what_is_wrong(const file_probe& probe);
 
 }  // namespace sc::check

@@ -78,6 +78,11 @@ std::vector<std::string> set_lines(const run_story& story) {
     return lines;
 }
 
+// The last line: "verdict N: " and what the verdict says.
+std::string verdict_line(verdict v, const std::string& text) {
+    return "verdict " + std::to_string(number_of(v)) + ": " + text;
+}
+
 std::string where(const run_story& story) {
     return story.last_set.empty() ? "before the first set" : "in " + set_name(story.last_set);
 }
@@ -87,7 +92,7 @@ std::string where(const run_story& story) {
 bool verdict_of_end(const run_end& e, const run_story& story, verdict& result, std::string& text) {
     if (e.how == "run-time error") {
         result = verdict::run_time_error;
-        text = "run-time error " + e.error + " " + where(story);
+        text = std::string(meaning_of(result)) + " " + e.error + " " + where(story);
         return true;
     }
     const bool orderly = ((e.how == "stop" || e.how == "exit") && e.status == 0) || e.how == "strict stop";
@@ -121,10 +126,10 @@ std::vector<std::string> journal_lines(const run_story& story, verdict& result) 
             suspect.push_back(story.end->set);
         if (!not_started.empty()) {
             result = verdict::calculation_not_started;
-            text = "a calculation could not be started: " + list_of(not_started);
+            text = std::string(meaning_of(result)) + ": " + list_of(not_started);
         } else if (!suspect.empty() || !story.end || !story.unreadable_lines.empty()) {
             result = verdict::results_suspect;
-            text = "results suspect";
+            text = meaning_of(result);
             if (!suspect.empty()) text += ": " + list_of(suspect);
             if (strict_stop) text += "; strict stop in " + set_name(story.end->set) + " at the " + story.end->step + " step";
             if (!story.end)
@@ -134,23 +139,26 @@ std::vector<std::string> journal_lines(const run_story& story, verdict& result) 
                 text += "; line " + std::to_string(line) + " is no journal record";
         } else {
             result = verdict::good_run;
-            text = all.empty() ? std::string("good run") : "good run: " + list_of(all);
+            text = meaning_of(result);
+            if (!all.empty()) text += ": " + list_of(all);
         }
     }
-    lines.push_back("verdict " + std::to_string(static_cast<int>(result)) + ": " + text);
+    lines.push_back(verdict_line(result, text));
     return lines;
 }
 
 int check_journal(const std::string& name) {
     std::string bytes;
     if (runtime::error e = read_whole_file(name, bytes)) {
-        write_line("verdict 5: results suspect: the journal " + name + " cannot be read (error " +
-                   std::to_string(e.os_error) + "), so the run's end is not recorded");
-        return static_cast<int>(verdict::results_suspect);
+        const verdict result = verdict::results_suspect;
+        write_line(verdict_line(result, std::string(meaning_of(result)) + ": the journal " + name +
+                                            " cannot be read (error " + std::to_string(e.os_error) +
+                                            "), so the run's end is not recorded"));
+        return number_of(result);
     }
     verdict result = verdict::good_run;
     for (const std::string& line : journal_lines(read_story(bytes), result)) write_line(line);
-    return static_cast<int>(result);
+    return number_of(result);
 }
 
 }  // namespace sc::check

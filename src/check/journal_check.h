@@ -6,17 +6,9 @@
 #include <string_view>
 
 #include "check/journal_story.h"
+#include "check/verdicts.h"
 
 namespace sc::check {
-
-// The verdicts, as the journal's readers (the wrapper) take them.
-enum class verdict : int {
-    good_run = 0,
-    run_time_error = 1,
-    calculation_not_started = 2,
-    crash_or_other_end = 3,
-    results_suspect = 5,
-};
 
 // The lines for the story: one per set (sets never reached folded into one line per run of
 // them), then "verdict N: ..." naming the sets concerned; each without its line end.

@@ -68,11 +68,12 @@ private:
         return true;
     }
 
-    // -?digits(.digits)?([eE][+-]?digits)?
+    // -?(0|[1-9]digits*)(.digits)?([eE][+-]?digits)?: JSON has no leading zeros.
     bool number(json_value& v) {
         std::size_t start = at_;
         if (at_ < text_.size() && text_[at_] == '-') ++at_;
-        if (!digits()) return false;
+        const std::size_t first = at_;
+        if (!digits() || (text_[first] == '0' && at_ - first > 1)) return false;
         if (at_ < text_.size() && text_[at_] == '.' && (++at_, !digits())) return false;
         if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
             ++at_;
@@ -90,20 +91,47 @@ private:
         return at_ > start;
     }
 
-    // \uXXXX: the journal writes \u00XX for control bytes; any code point is kept, as UTF-8.
-    bool unicode_escape(std::string& out) {
+    // Four hexadecimal digits after "\u".
+    bool hex_quad(unsigned& code) {
         if (text_.size() - at_ < 4) return false;
-        unsigned code = 0;
-        auto [end, ec] = std::from_chars(text_.data() + at_, text_.data() + at_ + 4, code, 16);
-        if (ec != std::errc{} || end != text_.data() + at_ + 4) return false;
+        code = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const char c = text_[at_ + i];
+            const int digit = c >= '0' && c <= '9' ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            if (digit < 0) return false;
+            code = code << 4 | static_cast<unsigned>(digit);
+        }
         at_ += 4;
+        return true;
+    }
+
+    // \uXXXX: the journal writes \u00XX for control bytes; any code point is kept, as UTF-8. A
+    // code point above U+FFFF comes as a pair of surrogates, and a surrogate without its partner
+    // stands for no character at all.
+    bool unicode_escape(std::string& out) {
+        unsigned code = 0;
+        if (!hex_quad(code)) return false;
+        if (code >= 0xDC00 && code <= 0xDFFF) return false;
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            unsigned low = 0;
+            if (!word("\\u") || !hex_quad(low) || low < 0xDC00 || low > 0xDFFF) return false;
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        }
         if (code < 0x80) {
             out += static_cast<char>(code);
         } else if (code < 0x800) {
             out += static_cast<char>(0xC0 | (code >> 6));
             out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
+        } else if (code < 0x10000) {
             out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (code >> 18));
+            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
             out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
             out += static_cast<char>(0x80 | (code & 0x3F));
         }

@@ -31,7 +31,13 @@ void check_command_interpreter(findings& report) {
 }
 
 void check_marker(findings& report, const std::string& name) {
-    if (probe_file(name).state == file_state::missing) return report.ok(name + " is not there yet");
+    // Only a name known to be free is: a folder, or a file that cannot be read, stands in the
+    // marker's way as much as a marker does.
+    const file_probe probe = probe_file(name);
+    if (probe.state == file_state::missing) return report.ok(name + " is not there yet");
+    if (probe.state == file_state::unknown)
+        return report.problem(name + " " + what_is_wrong(probe) +
+                              ": whether a marker of an earlier run is there is not known");
     report.problem(name + " is already there: the controller would run every set and then end with run-time error "
                           "F6415 (file already exists); move it away first");
 }

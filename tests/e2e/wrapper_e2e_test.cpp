@@ -247,6 +247,32 @@ std::vector<outcome> outcomes() {
         o.journal_expected = false;
         all.push_back(o);
     }
+    // The check's answer on the journal is no verdict the wrapper takes: a status that is no verdict,
+    // or a last line that does not name the status. A stand-in in the check's place passes the
+    // check before the run (its first start, status 0) and then gives that answer; its line has no
+    // line end, so the controller's output follows it in the log.
+    const struct {
+        const char* name;
+        const char* exit_codes;  // the stand-in's: before the run, then on the journal
+        const char* line;
+        const char* status;
+    } no_verdicts[] = {
+        {"check_gives_a_status_that_is_no_verdict", "0 7", "verdict 7: unknown", "7"},
+        {"check_names_another_verdict_than_its_status", "0 5", "verdict 0: good run", "5"},
+    };
+    for (const auto& [name, exit_codes, line, status] : no_verdicts) {
+        outcome o = named(name);
+        o.arrange = [] { install_tool("report_child", "C:\\KVRA\\setcontrol-check.exe"); };
+        o.env = {{"SC_REPORT_EXIT", exit_codes}, {"SC_REPORT_STDOUT", line}, {"SC_REPORT_LOG", "C:\\KVRA\\CHECK.LOG"}};
+        o.expected_exit = 3;
+        o.expected_log = line + nuvor_out(1, true) + nuvor_out(2, false) + ravolinex_out(2) + stop_line + line +
+                         verdict("0", 3,
+                                 std::string("setcontrol-check.exe could not read the journal "
+                                             "C:\\KVRA\\logs\\setcontrol-<stamp>.jsonl (status ") +
+                                     status + ")");
+        o.saved_sets = 2;
+        all.push_back(o);
+    }
     {
         outcome o = named("refused_while_marker_is_there");
         o.expected_exit = 4;
@@ -427,11 +453,12 @@ TEST_P(Wrapper, EndsWithItsStatusAndLeavesTheExactLogAndFiles) {
     } else {
         std::string stamp = stamp_of_the_one_log();
         std::string log = o.expected_log;
+        for (std::size_t at = log.find("<stamp>"); at != std::string::npos; at = log.find("<stamp>", at))
+            log.replace(at, 7, stamp);
         if (o.marker_moved_aside) {
             std::string moved = "FLAG1-" + stamp + ".TXT";
             EXPECT_EQ(read_kvra(moved), earlier_marker);
             stdout_expected = "run-setcontrol: the earlier marker is now C:\\KVRA\\" + moved + "\r\n";
-            log.replace(log.find("FLAG1-<stamp>.TXT"), std::string("FLAG1-<stamp>.TXT").size(), moved);
         }
         EXPECT_EQ(read_kvra("logs\\setcontrol-" + stamp + ".log"), log);
         // The log and, when the controller ran, its journal of the same name; nothing else.

@@ -4,7 +4,7 @@
 #
 #   sc_add_fuzz_tests(<folder of the fuzz binaries> <folder for inputs the runs find>)
 set(sc_fuzz_targets list_read_fuzz reply_line_fuzz handover_block_fuzz program_image_fuzz program_lookup_fuzz
-  list_write_fuzz)
+  list_write_fuzz json_record_fuzz command_words_fuzz)
 set(sc_fuzz_corpus ${CMAKE_CURRENT_LIST_DIR}/corpus)
 
 # Per-target run options: the longest input worth trying.
@@ -14,6 +14,8 @@ set(sc_fuzz_options_handover_block_fuzz -max_len=12000)
 set(sc_fuzz_options_program_image_fuzz -max_len=20000)
 set(sc_fuzz_options_program_lookup_fuzz -max_len=1200)
 set(sc_fuzz_options_list_write_fuzz -max_len=1200)
+set(sc_fuzz_options_json_record_fuzz -max_len=1200)
+set(sc_fuzz_options_command_words_fuzz -max_len=600)
 
 function(sc_add_fuzz_tests bin_dir found_dir)
   foreach(target ${sc_fuzz_targets})

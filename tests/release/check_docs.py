@@ -8,6 +8,9 @@ usage: check_docs.py SOURCE_DIR VERSION
   quotes the pause's texts, each exactly as the program writes them;
 - its journal reference has one row per journal field, event, field, value and presence exactly as
   the program's table of journal fields (journal_fields.cpp) gives them, in the same order;
+- its wrapper status table has a row for exactly the check's verdicts (src/check/verdicts.h) and
+  the wrapper's own 4, and the pre-flight check's section gives exactly those verdicts as its
+  exit statuses, each with its meaning;
 - CHANGELOG.md's newest entry is VERSION;
 - every run-time error number README.md and the docs name in their prose (F6415, or 6415 where
   the text names no other kind of four-digit number of the 6100s to 6700s) is in the catalogue,
@@ -23,6 +26,9 @@ import glob
 import os
 import re
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import verdict_table  # noqa: E402
 
 # The start-up reports the program can print; the sources may not list fewer.
 START_UP_REPORTS = ["R6009", "R6024", "R6027"]
@@ -201,6 +207,47 @@ def prose_problems(src_root, version, errors):
     return problems
 
 
+def wrapper_status_rows(guide):
+    """The statuses of the rows of the guide's wrapper status table, in order, or None."""
+    at = guide.find("\n| Wrapper status | Meaning |")
+    if at < 0:
+        return None
+    rows = []
+    for line in guide[at + 1:].splitlines()[2:]:
+        if not line.startswith("|"):
+            break
+        cell = line.split("|")[1].strip()
+        rows.append(int(cell) if cell.isdigit() else cell)
+    return rows
+
+
+def check_exit_statuses(guide):
+    """{number: meaning} of the pre-flight check's sentence "Its exit status is the verdict: **0**
+    good run, ...", or None."""
+    flat = " ".join(guide.split())
+    m = re.search(r"exit status is the verdict: (.*?)\. When", flat)
+    if not m:
+        return None
+    return {int(n): words for n, words in re.findall(r"\*\*(\d+)\*\* ([^,(]+?)(?=, \*\*| \(|$)", m.group(1))}
+
+
+def verdict_problems(guide, verdicts):
+    """What the guide says of the verdicts against the check's table."""
+    problems = []
+    statuses = sorted(set(verdicts) | {verdict_table.NOT_STARTED})
+    rows = wrapper_status_rows(guide)
+    if rows is None:
+        problems.append("the guide has no wrapper status table (| Wrapper status | Meaning | What to do |)")
+    elif rows != statuses:
+        problems.append(f"the wrapper status table has the rows {rows}, not {statuses}")
+    said = check_exit_statuses(guide)
+    if said is None:
+        problems.append("the pre-flight check's section does not say \"Its exit status is the verdict: ...\"")
+    elif said != verdicts:
+        problems.append(f"the pre-flight check's section gives the verdicts {said}, not {verdicts}")
+    return problems
+
+
 def main(argv):
     if len(argv) != 3:
         print(__doc__, file=sys.stderr)
@@ -238,6 +285,8 @@ def main(argv):
 
     journal, field_count = journal_problems(one_file(src, "journal_fields.cpp")[0], guide)
     problems += journal
+    verdicts = verdict_table.read(os.path.join(one_file(src, "verdicts.h")[1], "verdicts.h"))
+    problems += verdict_problems(guide, verdicts)
 
     with open(os.path.join(src_root, "CHANGELOG.md"), encoding="utf-8") as f:
         entries = re.findall(r"^## \[?([0-9][^\] ]*)", f.read(), re.M)
@@ -249,8 +298,8 @@ def main(argv):
         print(p)
     if not problems:
         print(f"docs/operators.md names {len(errors)} run-time errors and {len(reports)} start-up reports "
-              f"with their messages, quotes {len(texts)} console texts and describes {field_count} journal fields; "
-              f"CHANGELOG.md starts at {version}")
+              f"with their messages, quotes {len(texts)} console texts, describes {field_count} journal fields and "
+              f"gives the verdicts {verdict_table.listed(verdicts)}; CHANGELOG.md starts at {version}")
     return 1 if problems else 0
 
 

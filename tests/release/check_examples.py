@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the files of examples/ that the release ships for schedulers.
 
-usage: check_examples.py EXAMPLES_DIR
+usage: check_examples.py EXAMPLES_DIR VERDICTS_H
 
 - run-setcontrol.cmd: every line ends with CR LF (cmd.exe misreads labels and blocks in a file
   with bare LF line ends); it runs C:\\KVRA\\setcontrol.exe with standard input from NUL, with a
@@ -16,7 +16,10 @@ usage: check_examples.py EXAMPLES_DIR
   made up (StartWhenAvailable); the elements of each trigger and of Exec stand in the order of
   the Task Scheduler schema's sequences;
 - setcontrol.sub: an HTCondor submit description that runs run-setcontrol.cmd /stage on Windows
-  nodes, one job per machine (request_KVRA = 1), transfers files and brings back "results".
+  nodes, one job per machine (request_KVRA = 1), transfers files and brings back "results";
+- the verdicts: the wrapper accepts from setcontrol-check.exe --journal exactly the verdicts of
+  VERDICTS_H (src/check/verdicts.h), and its header and the submit file's comment list exactly
+  those and the wrapper's own 4, the submit file with each verdict's meaning.
 
 Exit status 0 when all holds, 1 with what is wrong.
 """
@@ -25,6 +28,9 @@ import datetime
 import re
 import sys
 import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import verdict_table  # noqa: E402
 
 TASK_NS = "{http://schemas.microsoft.com/windows/2004/02/mit/task}"
 WRAPPER = "C:\\KVRA\\run-setcontrol.cmd"
@@ -163,10 +169,58 @@ def check_submit(data):
     return problems
 
 
+def verdict_numbers(words, where):
+    """The numbers in `words` (a list such as "0 1 2 3 5"), or a problem."""
+    if not re.fullmatch(r"\d+( \d+)*", words):
+        return None, f"{where} is {words!r}, no list of numbers"
+    return sorted(int(w) for w in words.split()), None
+
+
+def check_wrapper_verdicts(data, verdicts):
+    """The wrapper's accepted list, its header's "Exit status" line and its header's rows of
+    statuses against the table."""
+    text = data.decode("ascii", "replace")
+    numbers = sorted(verdicts)
+    statuses = sorted(set(numbers) | {verdict_table.NOT_STARTED})
+    problems = []
+    if verdict_table.NOT_STARTED in verdicts:
+        problems.append(f"run-setcontrol.cmd: the verdict {verdict_table.NOT_STARTED} is the wrapper's own status "
+                        "for a run not started")
+    accepted = re.search(r'for %%r in \(([^)]*)\) do if "%RESULT%"=="%%r"', text)
+    if not accepted:
+        problems.append("run-setcontrol.cmd: no list of the verdicts it accepts from setcontrol-check.exe")
+    elif sorted(accepted.group(1).split()) != sorted(str(n) for n in numbers):
+        problems.append(f"run-setcontrol.cmd: accepts the verdicts {accepted.group(1)}, not "
+                        f"{' '.join(map(str, numbers))}")
+    said = re.search(r"^rem Exit status: the journal's verdict \(([^)]*)\), or (\d+) when", text, re.M)
+    if not said or said.group(1) != verdict_table.listed(numbers) or said.group(2) != str(verdict_table.NOT_STARTED):
+        problems.append(f"run-setcontrol.cmd: its header does not say \"Exit status: the journal's verdict "
+                        f"({verdict_table.listed(numbers)}), or {verdict_table.NOT_STARTED} when\"")
+    header = text[text.find("rem Exit status:"):text.find("\nsetlocal")]
+    rows = [int(n) for n in re.findall(r"^rem   (\d+)  ", header, re.M)]
+    if rows != statuses:
+        problems.append(f"run-setcontrol.cmd: its header explains the statuses {rows}, not {statuses}")
+    return problems
+
+
+def check_submit_verdicts(data, verdicts):
+    """The submit file's comment on the job's exit code: each status with its meaning."""
+    comment = " ".join(l.lstrip("#").strip() for l in data.decode("ascii", "replace").splitlines()
+                       if l.startswith("#"))
+    listed = re.search(r"The job's exit code is the wrapper's status \(([^)]*)\)", comment)
+    expected = {n: m for n, m in verdicts.items()}
+    expected.setdefault(verdict_table.NOT_STARTED, "not started")
+    want = ", ".join(f"{n} {expected[n]}" for n in sorted(expected))
+    if not listed or listed.group(1) != want:
+        return [f"setcontrol.sub: its comment does not give the job's exit codes as ({want})"]
+    return []
+
+
 CHECKS = {"run-setcontrol.cmd": check_wrapper, "setcontrol-task.xml": check_task, "setcontrol.sub": check_submit}
+VERDICT_CHECKS = {"run-setcontrol.cmd": check_wrapper_verdicts, "setcontrol.sub": check_submit_verdicts}
 
 
-def check_folder(folder):
+def check_folder(folder, verdicts):
     problems = []
     for name, check in CHECKS.items():
         path = os.path.join(folder, name)
@@ -174,19 +228,23 @@ def check_folder(folder):
             problems.append(f"{name} is missing")
             continue
         with open(path, "rb") as f:
-            problems += check(f.read())
+            data = f.read()
+        problems += check(data)
+        if name in VERDICT_CHECKS:
+            problems += VERDICT_CHECKS[name](data, verdicts)
     return problems
 
 
 def main(argv):
-    if len(argv) != 2:
+    if len(argv) != 3:
         print(__doc__, file=sys.stderr)
         return 2
-    problems = check_folder(argv[1])
+    verdicts = verdict_table.read(argv[2])
+    problems = check_folder(argv[1], verdicts)
     for p in problems:
         print(p)
     if not problems:
-        print(f"{', '.join(CHECKS)}: as a scheduler needs them")
+        print(f"{', '.join(CHECKS)}: as a scheduler needs them, with the verdicts {verdict_table.listed(verdicts)}")
     return 1 if problems else 0
 
 

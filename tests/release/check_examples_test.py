@@ -1,19 +1,23 @@
 #!/usr/bin/env python3
 """The check of the shipped scheduler files must fail on each kind of damage.
 
-usage: check_examples_test.py EXAMPLES_DIR
+usage: check_examples_test.py EXAMPLES_DIR VERDICTS_H
 
 Each case changes one of the shipped files in memory and must give exactly its own problem;
 the files as shipped must give none.
 """
 import os
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_examples  # noqa: E402
+import verdict_table  # noqa: E402
 
 FOLDER = sys.argv.pop(1)
+VERDICTS_H = sys.argv.pop(1)
+VERDICTS = verdict_table.read(VERDICTS_H)
 
 
 def shipped(name):
@@ -35,7 +39,7 @@ def submit_with(old, new):
 
 class Damage(unittest.TestCase):
     def test_shipped_files_pass(self):
-        self.assertEqual(check_examples.check_folder(FOLDER), [])
+        self.assertEqual(check_examples.check_folder(FOLDER, VERDICTS), [])
 
     def test_wrapper_table(self):
         good = shipped("run-setcontrol.cmd")
@@ -132,6 +136,96 @@ class Damage(unittest.TestCase):
         for name, data, expected in rows:
             with self.subTest(name):
                 self.assertEqual(check_examples.check_submit(data), expected)
+
+
+class Verdicts(unittest.TestCase):
+    """A verdict changed on one side only: in the wrapper, in the submit file, or in the table. The
+    damage is made to the verdict the table lists last, so the cases hold for any table."""
+
+    NUMBERS = sorted(VERDICTS)
+    LAST = NUMBERS[-1]
+    ADDED = {**VERDICTS, LAST + 1 + (LAST + 1 == 4): "journal unreadable"}  # never the wrapper's own 4
+
+    def test_the_table_is_read_whole(self):
+        code = ("enum class verdict : int {\n    fine = 0,\n    odd = 7,\n};\n"
+                "inline constexpr verdict_row verdict_table[] = {\n    {verdict::fine, \"all \\\"fine\\\"\"},\n"
+                "    {verdict::odd, \"odd\"},\n};\n")
+        rows = [("the table", code, {0: 'all \\"fine\\"', 7: "odd"}),
+                ("a row missing", code.replace('    {verdict::odd, "odd"},\n', ""), None),
+                ("a row of no enumerator", code.replace("verdict::odd", "verdict::even"), None),
+                ("no enumerators", code.replace("enum class verdict", "enum class outcome"), None)]
+        for name, text, expected in rows:
+            with self.subTest(name):
+                with tempfile.NamedTemporaryFile("w", suffix=".h", delete=False) as f:
+                    f.write(text)
+                try:
+                    if expected is None:
+                        with self.assertRaises(SystemExit):
+                            verdict_table.read(f.name)
+                    else:
+                        self.assertEqual(verdict_table.read(f.name), expected)
+                finally:
+                    os.unlink(f.name)
+
+    def test_wrapper_table(self):
+        good = shipped("run-setcontrol.cmd")
+        w = "run-setcontrol.cmd: "
+        numbers, last = self.NUMBERS, self.LAST
+        words = " ".join(map(str, numbers))
+        fewer = " ".join(map(str, numbers[:-1]))
+        said = verdict_table.listed(numbers)
+        statuses = sorted(set(numbers) | {4})
+
+        def damaged(old, new):
+            self.assertIn(old, good)
+            return good.replace(old, new)
+
+        added = sorted(self.ADDED)
+        rows = [
+            ("a verdict missing from the accepted list", damaged(f"({words}) do".encode(), f"({fewer}) do".encode()),
+             VERDICTS, [w + f"accepts the verdicts {fewer}, not {words}"]),
+            ("no accepted list", damaged(b'do if "%RESULT%"=="%%r"', b'do if "%RESULT%"=="%%s"'), VERDICTS,
+             [w + "no list of the verdicts it accepts from setcontrol-check.exe"]),
+            ("a verdict missing from the header's line",
+             damaged(f"({said})".encode(), f"({verdict_table.listed(numbers[:-1])})".encode()), VERDICTS,
+             [w + f"its header does not say \"Exit status: the journal's verdict ({said}), or 4 when\""]),
+            ("a verdict missing from the header's rows", damaged(f"rem   {last}  ".encode(), b"rem   "), VERDICTS,
+             [w + f"its header explains the statuses {[n for n in statuses if n != last]}, not {statuses}"]),
+            ("a verdict added to the table alone", good, self.ADDED,
+             [w + f"accepts the verdicts {words}, not {' '.join(map(str, added))}",
+              w + f"its header does not say \"Exit status: the journal's verdict ({verdict_table.listed(added)}), "
+                  "or 4 when\"",
+              w + f"its header explains the statuses {statuses}, not {sorted(set(added) | {4})}"]),
+            ("a verdict 4 in the table", good, {**VERDICTS, 4: "not started"},
+             [w + "the verdict 4 is the wrapper's own status for a run not started",
+              w + f"accepts the verdicts {words}, not {' '.join(map(str, sorted(set(numbers) | {4})))}",
+              w + f"its header does not say \"Exit status: the journal's verdict "
+                  f"({verdict_table.listed(set(numbers) | {4})}), or 4 when\""]),
+        ]
+        for name, data, verdicts, expected in rows:
+            with self.subTest(name):
+                self.assertEqual(check_examples.check_wrapper_verdicts(data, verdicts), expected)
+
+    def test_submit_table(self):
+        good = shipped("setcontrol.sub")
+
+        def codes(verdicts):
+            meanings = {**verdicts, 4: "not started"}
+            listed = ", ".join(f"{n} {meanings[n]}" for n in sorted(meanings))
+            return f"setcontrol.sub: its comment does not give the job's exit codes as ({listed})"
+
+        last = f"{self.LAST} {VERDICTS[self.LAST]}".encode()
+        self.assertIn(last, good)
+        rows = [
+            ("a verdict missing", good.replace(b", " + last, b"").replace(b",\n# " + last, b""), VERDICTS),
+            ("a verdict's meaning changed", good.replace(last, f"{self.LAST} odd".encode()), VERDICTS),
+            ("a verdict added to the table alone", good, self.ADDED),
+        ]
+        for name, data, verdicts in rows:
+            with self.subTest(name):
+                if verdicts is VERDICTS:
+                    self.assertNotEqual(data, good)  # the damage was made
+                self.assertEqual(check_examples.check_submit_verdicts(data, verdicts), [codes(verdicts)])
 
 
 if __name__ == "__main__":

@@ -20,6 +20,11 @@ TEST(CheckArguments, WordsAfterTheProgramsName) {
         {"check --journal \"C:\\logs\\run 1.jsonl\"", {"--journal", "C:\\logs\\run 1.jsonl"}},
         {"check a\"b c\"d e", {"ab cd", "e"}},
         {"check \"\"", {""}},
+        // A tab alone separates words as a blank does, wherever it stands; inside quotes it is kept.
+        {"check\t--journal\tC:\\J.JSONL", {"--journal", "C:\\J.JSONL"}},
+        {"check\t\tD:\\RUNS\t", {"D:\\RUNS"}},
+        {"\"C:\\x y\\check.exe\"\tD:\\RUNS", {"D:\\RUNS"}},
+        {"check \"a\tb\"\tc", {"a\tb", "c"}},
         {"", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(command_words(c.line), c.words) << c.line;

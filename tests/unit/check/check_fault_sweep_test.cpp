@@ -80,7 +80,7 @@ std::optional<std::uint32_t> announced_status(const std::string& out, const std:
         if (line.rfind("summary: ready:", 0) == 0) announced = 0;
         if (line.rfind("summary: not ready:", 0) == 0) announced = 1;
         if (line.rfind("summary: could not check:", 0) == 0) announced = 2;
-        if (line.rfind("verdict ", 0) == 0) announced = static_cast<std::uint32_t>(line[8] - '0');
+        if (line.rfind("verdict ", 0) == 0) announced = static_cast<std::uint32_t>(std::stoul(line.substr(8)));
         at = end + 2;
     }
     return announced;

@@ -13,6 +13,7 @@
 #include "fake/fake_platform.h"
 #include "main/start_up.h"
 #include "support/fresh_process.h"
+#include "unit/check/verdict_copy.h"
 
 namespace sc::check {
 namespace {
@@ -23,8 +24,8 @@ const std::string usage =
     "Checks C:\\KVRA (or FOLDER) before a run of setcontrol.exe and changes nothing there;\r\n"
     "exit status 0 ready, 1 problems found, 2 could not check. With --journal, reads the journal\r\n"
     "a run wrote (SETCONTROL_JOURNAL), tells what happened to each set and exits with the\r\n"
-    "verdict: 0 good run, 1 run-time error, 2 a calculation could not be started, 3 crash or\r\n"
-    "other end, 5 results suspect.\r\n";
+    "verdict:\r\n" +
+    testing::expected_verdict_lines();
 
 // The lines of a machine that is ready, as the check writes them for C:\KVRA.
 const std::string ok_nuvor = "ok: the calculation program C:\\KVRA\\NUVOR.EXE is a 64-bit program";
@@ -147,6 +148,32 @@ TEST_F(folder_check_test, EachFindingHasItsLineAndTheSummaryCountsThem) {
          {ok_nuvor, ok_final, ok_comspec,
           "problem: C:\\KVRA\\FLAG1.TXT is already there: the controller would run every set and then end with "
           "run-time error F6415 (file already exists); move it away first",
+          ok_alone, ok_control, ok_inputs, "summary: not ready: 1 problem, no warnings"},
+         1},
+        // Anything under the marker's name stands in its way; only a name known to be free is fine.
+        {"a folder in the marker's place",
+         [] { fake::add_folder("C:\\KVRA\\FLAG1.TXT"); },
+         {ok_nuvor, ok_final, ok_comspec,
+          "problem: C:\\KVRA\\FLAG1.TXT is already there: the controller would run every set and then end with "
+          "run-time error F6415 (file already exists); move it away first",
+          ok_alone, ok_control, ok_inputs, "summary: not ready: 1 problem, no warnings"},
+         1},
+        {"a marker that cannot be read",
+         [] {
+             fake::add_file("C:\\KVRA\\FLAG1.TXT", " OK\r\n");
+             fake::os().refusals[fake::normalise("C:\\KVRA\\FLAG1.TXT")] = {platform::access_read, 32};
+         },
+         {ok_nuvor, ok_final, ok_comspec,
+          "problem: C:\\KVRA\\FLAG1.TXT is already there: the controller would run every set and then end with "
+          "run-time error F6415 (file already exists); move it away first",
+          ok_alone, ok_control, ok_inputs, "summary: not ready: 1 problem, no warnings"},
+         1},
+        // The fifth look at a name: the folder, the two programs, COMSPEC, then the marker.
+        {"a marker's name that cannot be looked at",
+         [] { fake::inject({"get_entry_kind", 5, 5}); },
+         {ok_nuvor, ok_final, ok_comspec,
+          "problem: C:\\KVRA\\FLAG1.TXT cannot be looked at (error 5): whether a marker of an earlier run is there "
+          "is not known",
           ok_alone, ok_control, ok_inputs, "summary: not ready: 1 problem, no warnings"},
          1},
         {"another controller running",

@@ -3,12 +3,15 @@
 #include <optional>
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "check/check_process.h"
 #include "fake/fake_platform.h"
+#include "check/verdicts.h"
 #include "support/fresh_process.h"
+#include "unit/check/verdict_copy.h"
 
 namespace sc::check {
 namespace {
@@ -285,6 +288,26 @@ TEST_F(journal_check_test, AJournalThatCannotBeReadRecordsNoEnd) {
     EXPECT_EQ(fake::os().streams[1].output,
               "verdict 5: results suspect: the journal C:\\KVRA\\RUN.JSONL cannot be read (error 23), so the run's end "
               "is not recorded\r\n");
+}
+
+// The product's table against the tests' own copy, row by row: a verdict added, dropped,
+// renumbered or reworded on one side fails here. The numbers are told apart over every exit status
+// a verdict could have (0 to 255), so a number the copy lacks cannot hide behind another row.
+TEST_F(journal_check_test, TheVerdictTableIsTheTestsOwnCopy) {
+    ASSERT_EQ(std::size(verdict_table), std::size(testing::expected_verdicts));
+    for (std::size_t i = 0; i < std::size(verdict_table); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(number_of(verdict_table[i].which), testing::expected_verdicts[i].number);
+        EXPECT_EQ(verdict_table[i].meaning, testing::expected_verdicts[i].meaning);
+        EXPECT_EQ(meaning_of(verdict_table[i].which), testing::expected_verdicts[i].meaning);
+    }
+    for (int n = 0; n <= 255; ++n) {
+        int in_table = 0, in_copy = 0;
+        for (const verdict_row& row : verdict_table) in_table += number_of(row.which) == n;
+        for (const testing::expected_verdict& v : testing::expected_verdicts) in_copy += v.number == n;
+        EXPECT_EQ(in_table, in_copy) << "status " << n;
+        EXPECT_LE(in_table, 1) << "status " << n;
+    }
 }
 
 }  // namespace

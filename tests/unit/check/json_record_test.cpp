@@ -27,6 +27,52 @@ TEST(JsonRecord, ReadsEachKindOfValue) {
     EXPECT_TRUE(json_record::parse("{}").has_value());
 }
 
+// Each escape against the UTF-8 bytes it stands for, at every boundary of the encoding's lengths,
+// with surrogate pairs for the code points above U+FFFF.
+TEST(JsonRecord, EachUnicodeEscapeIsItsUtf8) {
+    const struct {
+        const char* escape;
+        std::string bytes;
+    } cases[] = {
+        {R"(\u0000)", std::string(1, '\0')},
+        {R"(\u007f)", "\x7F"},
+        {R"(\u0080)", "\xC2\x80"},
+        {R"(\u00e9)", "\xC3\xA9"},
+        {R"(\u07FF)", "\xDF\xBF"},
+        {R"(\u0800)", "\xE0\xA0\x80"},
+        {R"(\u20ac)", "\xE2\x82\xAC"},
+        {R"(\ud7ff)", "\xED\x9F\xBF"},
+        {R"(\ue000)", "\xEE\x80\x80"},
+        {R"(\uFFFF)", "\xEF\xBF\xBF"},
+        {R"(\ud800\udc00)", "\xF0\x90\x80\x80"},
+        {R"(\uD83D\uDE00)", "\xF0\x9F\x98\x80"},
+        {R"(\udbff\udfff)", "\xF4\x8F\xBF\xBF"},
+        {R"(a\u0800b\u00e9c)", "a\xE0\xA0\x80" "b\xC3\xA9" "c"},
+    };
+    for (const auto& c : cases) {
+        std::optional<json_record> r = json_record::parse(std::string(R"({"s":")") + c.escape + "\"}");
+        ASSERT_TRUE(r.has_value()) << c.escape;
+        EXPECT_EQ(r->text("s"), c.bytes) << c.escape;
+    }
+}
+
+// Blanks between tokens are spaces, tabs and a CR (of a CR LF line end), in any mix.
+TEST(JsonRecord, TabsAndBlanksStandBetweenAnyTokens) {
+    const char* const lines[] = {
+        "{\"a\":1,\"b\":\"x\",\"c\":true}",
+        "\t{\t\"a\"\t:\t1\t,\t\"b\"\t:\t\"x\"\t,\t\"c\"\t:\ttrue\t}\t",
+        " \t{ \"a\" :\t 1 ,\"b\": \"x\"\t,\"c\":true }\t \r",
+    };
+    for (const char* line : lines) {
+        std::optional<json_record> r = json_record::parse(line);
+        ASSERT_TRUE(r.has_value()) << line;
+        EXPECT_EQ(r->integer("a"), 1) << line;
+        EXPECT_EQ(r->text("b"), std::string("x")) << line;
+        EXPECT_EQ(r->truth("c"), true) << line;
+    }
+    EXPECT_FALSE(json_record::parse("{\"a\":1}\t\n").has_value());  // a line end inside is no blank
+}
+
 TEST(JsonRecord, TheFirstOfARepeatedKeyCounts) {
     std::optional<json_record> r = json_record::parse(R"({"k":1,"k":2})");
     ASSERT_TRUE(r.has_value());
@@ -55,6 +101,17 @@ TEST(JsonRecord, RefusesWhatIsNoFlatRecord) {
         R"({"a" 1})",
         R"(["a",1])",
         R"({"a":1,"b":2)",
+        R"({"a":"\ud800"})",         // a high surrogate alone
+        R"({"a":"\ud800x"})",
+        R"({"a":"\ud800\u0041"})",   // followed by no low one
+        R"({"a":"\udc00"})",         // a low surrogate alone
+        R"({"a":"\udc00\ud800"})",   // the pair the wrong way round
+        R"({"a":"\u00g0"})",
+        R"({"a":"\u+0a0"})",
+        R"({"a":"\u-0a0"})",
+        R"({"a":01})",               // JSON has no leading zeros
+        R"({"a":-01})",
+        R"({"a":00.5})",
     };
     for (const char* line : lines) EXPECT_FALSE(json_record::parse(line).has_value()) << line;
 }
