@@ -12,10 +12,12 @@ set(sc_sources_platform
 
 set(sc_sources_fake
   tests/fake/fake_platform.cpp
-  tests/fake/fake_check_calls.cpp
   tests/fake/fake_faults.cpp
   tests/fake/fake_memory.cpp
 )
+# The fake of the pre-flight check's own calls: a library of its own in the native build, linked
+# by the check's library, so that only the check's programs link it.
+set(sc_sources_fake_check_calls tests/fake/fake_check_calls.cpp)
 
 set(sc_sources_runtime
   src/runtime/descriptor_table.cpp

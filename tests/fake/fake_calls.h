@@ -26,7 +26,8 @@ bool fail(std::uint32_t error);
 // The folder part of a normalised name ("" for none).
 std::string folder_of(const std::string& normalised);
 
-// The state of the pre-flight check's calls (fake_check_calls.cpp) back to its start.
-void reset_check_calls();
+// The state of the pre-flight check's calls (fake_check_calls.cpp) back to its start. Only the
+// check's programs link those calls: a weak symbol, there exactly when the calls are.
+[[gnu::weak]] void reset_check_calls();
 
 }  // namespace sc::fake

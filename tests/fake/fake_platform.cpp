@@ -79,7 +79,7 @@ void reset() {
     }
     add_folder("C:");
     add_folder("C:\\KVRA");
-    reset_check_calls();
+    if (reset_check_calls) reset_check_calls();
 }
 
 std::string normalise(const std::string& name) {
