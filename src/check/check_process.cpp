@@ -5,7 +5,7 @@
 #include "check/folder_check.h"
 #include "check/journal_check.h"
 #include "main/start_up.h"
-#include "platform/platform.h"
+#include "platform/this_process.h"
 #include "runtime/descriptor_table.h"
 #include "runtime/raw_write.h"
 

@@ -7,7 +7,7 @@
 // leaves the routine nothing to do.
 #include "check/control_file_check.h"
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "recordio/close_unit.h"
 #include "recordio/list_read.h"
 #include "recordio/open_unit.h"

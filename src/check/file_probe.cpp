@@ -1,6 +1,7 @@
 #include "check/file_probe.h"
 
-#include "platform/platform.h"
+#include "platform/check_calls.h"
+#include "platform/files.h"
 
 namespace sc::check {
 

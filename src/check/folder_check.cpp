@@ -6,7 +6,8 @@
 #include "check/machine_checks.h"
 #include "check/program_check.h"
 #include "check/set_inputs_check.h"
-#include "platform/platform.h"
+#include "platform/check_calls.h"
+#include "platform/handle.h"
 #include "runtime/error.h"
 #include "setcontrol/set_commands.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "check/findings.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "runtime/error.h"
 
 namespace sc::check {

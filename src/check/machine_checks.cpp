@@ -1,7 +1,8 @@
 #include "check/machine_checks.h"
 
 #include "check/file_probe.h"
-#include "platform/platform.h"
+#include "platform/check_calls.h"
+#include "platform/handle.h"
 #include "runtime/ascii_case.h"
 #include "runtime/environment.h"
 

@@ -1,7 +1,8 @@
 #include "check/program_check.h"
 
 #include "check/file_probe.h"
-#include "platform/platform.h"
+#include "platform/check_calls.h"
+#include "platform/files.h"
 #include "runners/program_width.h"
 
 namespace sc::check {

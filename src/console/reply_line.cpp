@@ -1,6 +1,6 @@
 #include "console/reply_line.h"
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "recordio/connection_buffer.h"
 #include "recordio/error_numbers.h"
 #include "recordio/run_time_error.h"

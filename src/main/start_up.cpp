@@ -1,6 +1,6 @@
 #include "main/start_up.h"
 
-#include "platform/platform.h"
+#include "platform/this_process.h"
 #include "recordio/record_io_start.h"
 #include "runtime/environment.h"
 #include "runtime/exit.h"

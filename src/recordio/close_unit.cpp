@@ -1,5 +1,6 @@
 #include "recordio/close_unit.h"
 
+#include "platform/files.h"
 #include "recordio/connection_buffer.h"
 #include "recordio/connection_store.h"
 #include "recordio/error_numbers.h"

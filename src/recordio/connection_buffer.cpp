@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/files.h"
 #include "recordio/connection_store.h"
 #include "recordio/error_numbers.h"
 

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "platform/handle.h"
+#include "platform/memory.h"
 #include "runtime/descriptor_table.h"
 
 namespace sc::recordio {

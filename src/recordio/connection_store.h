@@ -1,7 +1,7 @@
 // The memory of file connections, and the OS handle behind a connection.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/handle.h"
 #include "recordio/unit_connection.h"
 
 namespace sc::recordio {

@@ -1,7 +1,7 @@
 // Small records cost no system call: the buffer is written only when it is full.
 #include "recordio/list_write_file.h"
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "recordio/connection_buffer.h"
 #include "recordio/connection_store.h"
 #include "recordio/list_write_layout.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/files.h"
 #include "recordio/close_unit.h"
 #include "recordio/connection_store.h"
 #include "recordio/error_numbers.h"

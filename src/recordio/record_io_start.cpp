@@ -1,6 +1,6 @@
 #include "recordio/record_io_start.h"
 
-#include "platform/platform.h"
+#include "platform/memory.h"
 #include "recordio/close_unit.h"
 #include "recordio/record_io_state.h"
 #include "recordio/run_time_error.h"

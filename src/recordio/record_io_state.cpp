@@ -1,6 +1,6 @@
 #include "recordio/record_io_state.h"
 
-#include "platform/platform.h"
+#include "platform/memory.h"
 #include "recordio/connection_store.h"
 
 namespace sc::recordio {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/platform.h"
+#include "platform/handle.h"
 #include "recordio/error_catalogue.h"
 #include "recordio/error_numbers.h"
 #include "recordio/unit_table.h"

@@ -1,6 +1,6 @@
 #include "runners/command_runner.h"
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "runners/program_runner.h"
 #include "runners/text_string.h"
 #include "runtime/environment.h"

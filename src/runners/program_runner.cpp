@@ -3,7 +3,9 @@
 #include <new>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/processes.h"
+#include "platform/this_process.h"
 #include "runners/argument_vector.h"
 #include "runners/command_line.h"
 #include "runners/program_lookup.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "runtime/ascii_case.h"
 #include "runtime/handover_block.h"
 #include "runtime/little_endian.h"

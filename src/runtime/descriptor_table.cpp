@@ -2,6 +2,9 @@
 
 #include <new>
 
+#include "platform/memory.h"
+#include "platform/standard_handles.h"
+
 namespace sc::runtime {
 
 int descriptor_count() { return descriptors().block_count * descriptor_block; }

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/memory.h"
+#include "platform/this_process.h"
 #include "runtime/ascii_case.h"
 
 namespace sc::runtime {

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/platform.h"
+#include "platform/memory.h"
+#include "platform/this_process.h"
 #include "runtime/journal.h"
 
 namespace sc::runtime {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/handle.h"
 #include "runtime/little_endian.h"
 
 namespace sc::runtime {

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/handle.h"
 #include "runtime/descriptor_table.h"
 
 namespace sc::runtime {

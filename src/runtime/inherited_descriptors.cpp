@@ -1,5 +1,7 @@
 #include "runtime/inherited_descriptors.h"
 
+#include "platform/files.h"
+#include "platform/standard_handles.h"
 #include "runtime/descriptor_table.h"
 #include "runtime/handover_block.h"
 

@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/files.h"
+#include "platform/journal_calls.h"
+#include "platform/memory.h"
 #include "runtime/environment.h"
 #include "runtime/journal_fields.h"
 #include "runtime/json_text.h"

@@ -1,6 +1,7 @@
 #include "runtime/process_state.h"
 
-#include "platform/platform.h"
+#include "platform/handle.h"
+#include "platform/memory.h"
 
 namespace sc::runtime {
 namespace {

@@ -1,5 +1,7 @@
 #include "runtime/raw_write.h"
 
+#include "platform/files.h"
+
 namespace sc::runtime {
 
 void write_or_drop(platform::handle h, std::string_view bytes) {

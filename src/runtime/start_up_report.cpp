@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/handle.h"
 #include "runtime/descriptor_table.h"
 #include "runtime/exit.h"
 #include "runtime/journal.h"

@@ -1,6 +1,6 @@
 #include "runtime/version_code_page.h"
 
-#include "platform/platform.h"
+#include "platform/this_process.h"
 
 namespace sc::runtime {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "platform/platform.h"
+#include "platform/memory.h"
 
 namespace sc::runtime {
 

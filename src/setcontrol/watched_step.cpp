@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/journal_calls.h"
 #include "runners/command_runner.h"
 #include "runners/program_runner.h"
 #include "runners/run_journal.h"

@@ -5,19 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fake/fake_calls.h"
 #include "fake/fake_faults.h"
+#include "platform/memory.h"
+#include "platform/processes.h"
+#include "platform/standard_handles.h"
 
 namespace sc::fake {
 namespace {
-
-// Win32 error numbers the fake produces.
-constexpr std::uint32_t error_file_not_found = 2;
-constexpr std::uint32_t error_path_not_found = 3;
-constexpr std::uint32_t error_invalid_handle = 6;
-constexpr std::uint32_t error_file_exists = 80;
-constexpr std::uint32_t error_access_denied = 5;
-constexpr std::uint32_t error_sharing_violation = 32;
-constexpr std::uint32_t error_bad_exe_format = 193;
 
 enum class object_kind { stream, file, process, thread };
 
@@ -39,22 +34,6 @@ platform::handle next_handle = 0x100;
 
 const platform::handle std_handles[3] = {0x10, 0x14, 0x18};
 
-void record(const std::string& op, platform::handle h = platform::no_handle, std::uint32_t count = 0,
-            std::string text = {}) {
-    the_state.calls.push_back(call{op, h, count, std::move(text)});
-    if (the_state.call_limit > 0 && static_cast<long>(the_state.calls.size()) > the_state.call_limit) throw runaway{};
-}
-
-bool fail(std::uint32_t error) {
-    the_state.last_error = error;
-    return false;
-}
-
-std::string folder_of(const std::string& normalised) {
-    auto cut = normalised.find_last_of('\\');
-    return cut == std::string::npos ? std::string{} : normalised.substr(0, cut);
-}
-
 object* find_object(platform::handle h) {
     auto it = objects.find(h);
     return it == objects.end() || !it->second.open ? nullptr : &it->second;
@@ -68,6 +47,21 @@ platform::handle add_object(object o) {
 }
 
 }  // namespace
+
+void record(const std::string& op, platform::handle h, std::uint32_t count, std::string text) {
+    the_state.calls.push_back(call{op, h, count, std::move(text)});
+    if (the_state.call_limit > 0 && static_cast<long>(the_state.calls.size()) > the_state.call_limit) throw runaway{};
+}
+
+bool fail(std::uint32_t error) {
+    the_state.last_error = error;
+    return false;
+}
+
+std::string folder_of(const std::string& normalised) {
+    auto cut = normalised.find_last_of('\\');
+    return cut == std::string::npos ? std::string{} : normalised.substr(0, cut);
+}
 
 state& os() { return the_state; }
 
@@ -85,8 +79,7 @@ void reset() {
     }
     add_folder("C:");
     add_folder("C:\\KVRA");
-    running_processes().clear();
-    system_width() = 8;
+    if (reset_check_calls) reset_check_calls();
 }
 
 std::string normalise(const std::string& name) {
@@ -552,53 +545,6 @@ bool ansi_to_utf8(const char* text, std::uint32_t length, char* into, std::uint3
     std::memcpy(into, out.data(), out.size());
     written = static_cast<std::uint32_t>(out.size());
     return true;
-}
-
-}  // namespace sc::platform
-
-// ---- the pre-flight check ----
-namespace sc::fake {
-
-std::vector<std::string>& running_processes() {
-    static std::vector<std::string> names;
-    return names;
-}
-
-int& system_width() {
-    static int width = 8;
-    return width;
-}
-
-}  // namespace sc::fake
-
-namespace sc::platform {
-using namespace sc::fake;
-
-entry_kind get_entry_kind(const char* name) {
-    const internal_scope scope;
-    record("get_entry_kind", no_handle, 0, name);
-    if (auto f = take_fault("get_entry_kind", no_handle, name)) return fail(f->error), entry_kind::missing;
-    auto key = normalise(name);
-    auto& s = fake::os();
-    if (s.folders.count(key)) return entry_kind::folder;
-    if (s.files.count(key)) return entry_kind::file;
-    return fail(s.folders.count(folder_of(key)) ? error_file_not_found : error_path_not_found), entry_kind::missing;
-}
-
-bool list_process_names(process_name_visitor visit, void* context) {
-    const internal_scope scope;
-    record("list_process_names");
-    if (auto f = take_fault("list_process_names")) return fail(f->error);
-    // Copied first: a visitor may not change the list it is shown.
-    const std::vector<std::string> names = running_processes();
-    for (const std::string& name : names) visit(name.c_str(), context);
-    return true;
-}
-
-int native_system_width() {
-    const internal_scope scope;
-    record("native_system_width");
-    return system_width();
 }
 
 }  // namespace sc::platform

@@ -1,8 +1,10 @@
 // A fake operating system for the native unit tests.
 //
-// It implements every function of src/platform/platform.h over in-memory state: files and
-// folders, standard streams with scripted input, programs that "run" as C++ callbacks. Each call
-// is recorded so tests can count reads, writes and probes, and any call can be made to fail.
+// It implements every function of the controller's platform headers (src/platform/) over
+// in-memory state: files and folders, standard streams with scripted input, programs that "run"
+// as C++ callbacks. Each call is recorded so tests can count reads, writes and probes, and any
+// call can be made to fail. The pre-flight check's calls and their state are apart, in
+// fake_check_calls.h, so that only the check's tests include them.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/handle.h"
+#include "platform/journal_calls.h"
+#include "platform/this_process.h"
 
 namespace sc::fake {
 
@@ -186,17 +191,5 @@ allocation_faults& allocation_faults_state();
 // Whether an allocation made now must fail; counts it. `by_new`: an operator new call, which
 // counts only outside the fake's own work.
 bool take_allocation(bool by_new);
-
-}  // namespace sc::fake
-
-// ---- the pre-flight check ----
-namespace sc::fake {
-
-// The image names the fake's process list shows, in order ("setcontrol.exe", ...); emptied by
-// reset().
-std::vector<std::string>& running_processes();
-// The width of the fake's Windows (native_system_width): 8 until a test says otherwise; reset()
-// makes it 8 again.
-int& system_width();
 
 }  // namespace sc::fake

@@ -34,7 +34,7 @@
 #include "check/json_record.h"
 #include "fake/fake_platform.h"
 #include "fuzz_check.h"
-#include "platform/platform.h"
+#include "platform/journal_calls.h"
 #include "runtime/environment.h"
 #include "runtime/journal.h"
 #include "runtime/journal_fields.h"

@@ -20,7 +20,9 @@
 #include <string_view>
 
 #include "main/start_up.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/standard_handles.h"
+#include "platform/this_process.h"
 #include "runners/command_runner.h"
 #include "runners/program_runner.h"
 #include "runtime/descriptor_table.h"

@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "main/start_up.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/standard_handles.h"
 #include "recordio/close_unit.h"
 #include "recordio/list_read.h"
 #include "recordio/open_unit.h"

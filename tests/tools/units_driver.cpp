@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "main/start_up.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/standard_handles.h"
+#include "platform/this_process.h"
 #include "recordio/close_unit.h"
 #include "recordio/connection_buffer.h"
 #include "recordio/connection_lookup.h"

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "main/start_up.h"
-#include "platform/platform.h"
+#include "platform/this_process.h"
 #include "recordio/close_unit.h"
 #include "recordio/list_read.h"
 #include "recordio/list_write.h"

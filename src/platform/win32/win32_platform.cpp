@@ -1,8 +1,15 @@
-// The platform functions over the Win32 API: the only file of the product that includes
-// <windows.h>. Each function is the one Win32 call its name says, with no policy of its own.
+// The controller's platform functions over the Win32 API: with win32_check_calls.cpp, the only
+// files of the product that include <windows.h>. Each function is the one Win32 call its name
+// says, with no policy of its own.
 #include <windows.h>
 
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/handle.h"
+#include "platform/journal_calls.h"
+#include "platform/memory.h"
+#include "platform/processes.h"
+#include "platform/standard_handles.h"
+#include "platform/this_process.h"
 
 namespace sc::platform {
 namespace {
@@ -210,44 +217,6 @@ bool ansi_to_utf8(const char* text, std::uint32_t length, char* into, std::uint3
     if (put <= 0) return false;
     written = static_cast<std::uint32_t>(put);
     return true;
-}
-
-}  // namespace sc::platform
-
-// ---- the pre-flight check ----
-#include <tlhelp32.h>
-
-namespace sc::platform {
-
-entry_kind get_entry_kind(const char* name) {
-    DWORD attributes = GetFileAttributesA(name);
-    if (attributes == INVALID_FILE_ATTRIBUTES) return entry_kind::missing;
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? entry_kind::folder : entry_kind::file;
-}
-
-bool list_process_names(process_name_visitor visit, void* context) {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return false;
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-        visit(entry.szExeFile, context);
-    // The walk ends with ERROR_NO_MORE_FILES; anything else cut the list short.
-    DWORD why = GetLastError();
-    CloseHandle(snapshot);
-    SetLastError(why);
-    return why == ERROR_NO_MORE_FILES;
-}
-
-int native_system_width() {
-    SYSTEM_INFO info;
-    GetNativeSystemInfo(&info);
-    switch (info.wProcessorArchitecture) {
-        case PROCESSOR_ARCHITECTURE_AMD64:
-        case PROCESSOR_ARCHITECTURE_ARM64:
-        case PROCESSOR_ARCHITECTURE_IA64: return 8;
-        default: return 4;
-    }
 }
 
 }  // namespace sc::platform

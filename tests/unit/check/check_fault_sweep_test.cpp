@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "check/check_process.h"
+#include "fake/fake_check_calls.h"
 #include "fake/fake_platform.h"
 #include "support/fresh_process.h"
 

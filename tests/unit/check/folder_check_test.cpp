@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "check/check_process.h"
+#include "fake/fake_check_calls.h"
 #include "fake/fake_platform.h"
 #include "main/start_up.h"
 #include "support/fresh_process.h"

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "fake/fake_check_calls.h"
 #include "fake/fake_platform.h"
+#include "platform/memory.h"
+#include "platform/standard_handles.h"
 #include "support/fresh_process.h"
 
 namespace {

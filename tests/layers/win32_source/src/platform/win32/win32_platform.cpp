@@ -1,1 +1,1 @@
-#include "platform/platform.h"
+#include "platform/handle.h"
