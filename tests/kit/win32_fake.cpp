@@ -216,7 +216,7 @@ BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SY
 
 void GetLocalTime(SYSTEMTIME* time) { SystemTimeToTzSpecificLocalTime(nullptr, &current.utc, time); }
 
-ULONGLONG GetTickCount64() { return 0; }
+ULONGLONG GetTickCount64() { return current.ticks; }
 
 BOOL GetComputerNameA(LPSTR name, LPDWORD size) {
     if (current.computer.size() + 1 > *size) return FALSE;
