@@ -188,6 +188,9 @@ BOOL TerminateProcess(HANDLE process, unsigned) {
     call("TerminateProcess " + name_of(process));
     current.processes[0].ended = true;
     current.processes[0].gone = true;
+    // A call that succeeds may set the last error too (Windows promises nothing of it then): the
+    // caller that needs an earlier error must keep it itself.
+    current.last_error = 0;
     return TRUE;
 }
 
