@@ -308,6 +308,24 @@ TEST(AcceptanceKit, RefusesACaseLimitThatIsNoWholeNumberOfSeconds) {
     }
 }
 
+// The longest case limit, a day, is taken: five digits, the last of them the limit itself.
+TEST(AcceptanceKit, TakesACaseLimitOfADay) {
+    fs::remove_all(kvra());
+    result r = run(kit_run(" --only quiet_1_sets --case-limit 86400"));
+    EXPECT_EQ(r.out, progress(1, 1, "quiet_1_sets", "PASS") + "1 passed, 0 failed, 0 skipped\r\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0u);
+    EXPECT_EQ(masked_report(report()),
+              "setcontrol-accept report\r\n\r\n" +
+                  identity("--controller " + setcontrol() + " --only quiet_1_sets --case-limit 86400", setcontrol(),
+                           SC_PROJECT_VERSION ".0") +
+                  "Cases run: 1 of " + std::to_string(sc::kit::cases().size()) +
+                  " (a partial run: --only; not an acceptance of the machine)\r\n"
+                  "Case limit: 86400 s\r\nRun time: S\r\n\r\n1 passed, 0 failed, 0 skipped\r\n"
+                  "\r\nCase run times\r\n  [1/1] quiet_1_sets: PASS, S\r\n");
+    EXPECT_FALSE(file_exists(kvra()));
+}
+
 // A controller that never ends, and leaves a process of its own running: at the case limit the
 // kit ends both, says so in the report, and goes on with the next case.
 TEST(AcceptanceKit, ACaseAtItsLimitIsEndedWithAllItStartedAndNamedInTheReport) {
