@@ -105,3 +105,22 @@ set(sc_sources_check
 # The entries of the two programs, outside the libraries (Windows build only).
 set(sc_entry_setcontrol src/main/main.cpp)
 set(sc_entry_check src/check/entry/check_main.cpp)
+
+# The Windows tools of the end-to-end tests (tests/tools, Windows build only), by name.
+set(sc_test_tools
+  do_nothing
+  launcher
+  makes_kvra
+  never_ends
+  process_driver
+  read_driver
+  report_child
+  run_alongside
+  screen_of
+  stop_parent
+  units_driver
+  write_driver
+)
+set(sc_sources_test_tools ${sc_test_tools})
+list(TRANSFORM sc_sources_test_tools PREPEND tests/tools/)
+list(TRANSFORM sc_sources_test_tools APPEND .cpp)

@@ -308,6 +308,24 @@ TEST(AcceptanceKit, RefusesACaseLimitThatIsNoWholeNumberOfSeconds) {
     }
 }
 
+// The longest case limit, a day, is taken: five digits, the last of them the limit itself.
+TEST(AcceptanceKit, TakesACaseLimitOfADay) {
+    fs::remove_all(kvra());
+    result r = run(kit_run(" --only quiet_1_sets --case-limit 86400"));
+    EXPECT_EQ(r.out, progress(1, 1, "quiet_1_sets", "PASS") + "1 passed, 0 failed, 0 skipped\r\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0u);
+    EXPECT_EQ(masked_report(report()),
+              "setcontrol-accept report\r\n\r\n" +
+                  identity("--controller " + setcontrol() + " --only quiet_1_sets --case-limit 86400", setcontrol(),
+                           SC_PROJECT_VERSION ".0") +
+                  "Cases run: 1 of " + std::to_string(sc::kit::cases().size()) +
+                  " (a partial run: --only; not an acceptance of the machine)\r\n"
+                  "Case limit: 86400 s\r\nRun time: S\r\n\r\n1 passed, 0 failed, 0 skipped\r\n"
+                  "\r\nCase run times\r\n  [1/1] quiet_1_sets: PASS, S\r\n");
+    EXPECT_FALSE(file_exists(kvra()));
+}
+
 // A controller that never ends, and leaves a process of its own running: at the case limit the
 // kit ends both, says so in the report, and goes on with the next case.
 TEST(AcceptanceKit, ACaseAtItsLimitIsEndedWithAllItStartedAndNamedInTheReport) {
@@ -426,6 +444,34 @@ TEST(AcceptanceKit, AFailedCaseIsReportedWithTheBytesExpectedAndSeen) {
 // A start the system fails, here the calculation stand-in ending before its first line at its
 // first start (NUVOR_FAIL_FIRST_START), as Wine's now and then: the case runs once more and
 // passes, and the report keeps what its first run saw.
+// A "controller" right in all the case shows but the folder it leaves: the kit looks at C:\KVRA
+// itself, and fails the case on that alone.
+TEST(AcceptanceKit, AFolderTheCaseMustNotLeaveFailsTheCaseOnItsOwn) {
+    fs::remove_all(kvra());
+    fs::create_directories(host_path("C:\\TOOLS"));
+    write_file(host_path("C:\\TOOLS\\MAKES_KVRA.ERR"),
+               "\r\nrun-time error F6416: OPEN(C:\\KVRA\\CONTROL.TXT)\r\n- file or folder not found\r\n");
+    run_request s = kit_run(" --only control_folder_missing");
+    s.command_line = "setcontrol-accept.exe --controller " + tool("makes_kvra") + " --only control_folder_missing";
+    result r = run(s);
+    EXPECT_EQ(r.out, progress(1, 1, "control_folder_missing", "FAIL") + "0 passed, 1 failed, 0 skipped\r\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 1u);
+    std::string text = report();
+    std::size_t failed = text.find("\r\nFailed cases\r\n");
+    ASSERT_NE(failed, std::string::npos) << text;
+    EXPECT_EQ(text.substr(failed),
+              "\r\nFailed cases\r\n"
+              "\r\nCase control_folder_missing: no C:\\KVRA at all, and nothing is made: report F6416, status 1\r\n"
+              "  processes in the case's job: 1 (the controller and the programs it started); starts the stand-ins "
+              "logged: 0\r\n"
+              "  C:\\KVRA exists: first difference at offset 0\r\n"
+              "    expected: no\r\n"
+              "    actual:   yes\r\n");
+    fs::remove_all(kvra());
+    fs::remove(host_path("C:\\TOOLS\\MAKES_KVRA.ERR"));
+}
+
 TEST(AcceptanceKit, ACaseWhoseStartTheSystemFailedRunsOnceMoreAndIsReported) {
     fs::remove_all(kvra());
     const std::string marker = report_folder + "\\first-start-failed";

@@ -61,5 +61,61 @@ TEST(KitReport, SaysWhetherTheKitRanElevatedAndOptionsNoneWhenNoneWereGiven) {
               "Computer: KITHOST\r\nUser: operator\r\nElevated: yes\r\nOptions: (none)\r\n");
 }
 
+// Run times in tenths of a second, rounded half up, over the edges of a tenth and a second.
+TEST(KitReport, RunTimesAreRoundedToATenthOfASecond) {
+    const struct {
+        ULONGLONG from, now;
+        const char* text;
+    } rows[] = {
+        {0, 0, "0.0 s"},          {0, 49, "0.0 s"},         {0, 50, "0.1 s"},
+        {1000, 1949, "0.9 s"},    {1000, 1950, "1.0 s"},    {5000, 6999, "2.0 s"},
+        {7, 123456 + 7, "123.5 s"}, {0, 86400000, "86400.0 s"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        kit_fake::reset_machine();
+        kit_fake::the_machine().ticks = r.now;
+        EXPECT_EQ(seconds_since(r.from), r.text);
+    }
+}
+
+// A failed case's details: each difference with the offset of its first differing byte, both
+// texts with every byte that is not printable ASCII escaped, and the case's journal indented.
+TEST(KitReport, AFailedCaseShowsEachDifferenceEscapedAndItsJournal) {
+    case_outcome result;
+    result.processes = 3;
+    result.starts_logged = 2;
+    result.differences = {
+        {"standard output", "ab\r\n", "ab"},
+        {"standard error", "x", "xy"},
+        {"exit status", "0", "1"},
+        {"bytes", std::string("\\\t\x1F \x7E\x7F\x80\xFF\0", 9), std::string("\\\t\x1F \x7E\x7F", 6)},
+    };
+    result.journal = "{\"event\":\"start\"}\n{\"event\":\"end\"}\r\n{\"cut";
+    EXPECT_EQ(failure_details(result),
+              "  processes in the case's job: 3 (the controller and the programs it started); starts the stand-ins "
+              "logged: 2\r\n"
+              "  standard output: first difference at offset 2\r\n"
+              "    expected: ab\\r\\n\r\n"
+              "    actual:   ab\r\n"
+              "  standard error: first difference at offset 1\r\n"
+              "    expected: x\r\n"
+              "    actual:   xy\r\n"
+              "  exit status: first difference at offset 0\r\n"
+              "    expected: 0\r\n"
+              "    actual:   1\r\n"
+              "  bytes: first difference at offset 6\r\n"
+              "    expected: \\\\\\t\\x1f ~\\x7f\\x80\\xff\\x00\r\n"
+              "    actual:   \\\\\\t\\x1f ~\\x7f\r\n"
+              "  the controller's journal of this run:\r\n"
+              "    {\"event\":\"start\"}\r\n"
+              "    {\"event\":\"end\"}\r\n"
+              "    {\"cut\r\n");
+
+    case_outcome not_run;
+    not_run.trouble = "C:\\KVRA could not be made (error 5)";
+    EXPECT_EQ(failure_details(not_run), "  not run: C:\\KVRA could not be made (error 5)\r\n");
+}
+
 }  // namespace
 }  // namespace sc::kit

@@ -188,6 +188,9 @@ BOOL TerminateProcess(HANDLE process, unsigned) {
     call("TerminateProcess " + name_of(process));
     current.processes[0].ended = true;
     current.processes[0].gone = true;
+    // A call that succeeds may set the last error too (Windows promises nothing of it then): the
+    // caller that needs an earlier error must keep it itself.
+    current.last_error = 0;
     return TRUE;
 }
 
@@ -216,7 +219,7 @@ BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SY
 
 void GetLocalTime(SYSTEMTIME* time) { SystemTimeToTzSpecificLocalTime(nullptr, &current.utc, time); }
 
-ULONGLONG GetTickCount64() { return 0; }
+ULONGLONG GetTickCount64() { return current.ticks; }
 
 BOOL GetComputerNameA(LPSTR name, LPDWORD size) {
     if (current.computer.size() + 1 > *size) return FALSE;

@@ -38,6 +38,7 @@ struct machine {
     // The clock: the instant in UTC and the zone's offset east of UTC, in minutes.
     SYSTEMTIME utc{};
     int zone_minutes = 0;
+    ULONGLONG ticks = 0;  // GetTickCount64: milliseconds since the machine started
     std::string computer = "KITHOST", user = "operator";
     DWORD elevated = 0;
 };

@@ -7,13 +7,13 @@ LISTED is the file CMake writes at configure time (listed_sources.txt in the bui
 source the build's lists name (cmake/sources.cmake for the product and the fake OS,
 tests/CMakeLists.txt for the unit tests, tests/e2e/CMakeLists.txt for the end-to-end tests), one
 path from SOURCE_ROOT a line, whatever the configuration builds. Every .cpp file under
-SOURCE_ROOT/src, SOURCE_ROOT/tests/fake, SOURCE_ROOT/tests/unit and SOURCE_ROOT/tests/e2e must be
-there; a listed file that is not there fails too.
+SOURCE_ROOT/src, SOURCE_ROOT/tests/fake, SOURCE_ROOT/tests/unit, SOURCE_ROOT/tests/e2e and
+SOURCE_ROOT/tests/tools must be there; a listed file that is not there fails too.
 """
 import os
 import sys
 
-FOLDERS = ("src", "tests/fake", "tests/unit", "tests/e2e")
+FOLDERS = ("src", "tests/fake", "tests/unit", "tests/e2e", "tests/tools")
 
 
 def main(argv):

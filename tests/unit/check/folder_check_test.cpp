@@ -414,6 +414,33 @@ TEST_F(folder_check_test, AnotherFolderIsCheckedUnderItsOwnNames) {
     EXPECT_EQ(err(), "");
 }
 
+// A drive's root is named with its separator: "C:" alone would be the drive's current folder.
+TEST_F(folder_check_test, ADrivesRootKeepsItsSeparator) {
+    for (const char* named : {"D:\\", "D:\\\\"}) {
+        SCOPED_TRACE(named);
+        SetUp();
+        lay_out_ready_machine("D:");  // the fake's parent of D:\NUVOR.EXE
+        fake::add_folder("D:\\");       // the root as the check must name it
+        fake::add_file("D:\\FLAG1.TXT", "");
+        EXPECT_EQ(run(named), 1u);
+        EXPECT_EQ(out(), text_of({"ok: the calculation program D:\\NUVOR.EXE is a 64-bit program",
+                                  "ok: the final program D:\\ravolinex.exe is a 32-bit program", ok_comspec,
+                                  "problem: D:\\FLAG1.TXT is already there: the controller would run every set "
+                                  "and then end with run-time error F6415 (file already exists); move it away first",
+                                  ok_alone, "ok: D:\\CONTROL.TXT reads set count 2, monitor flag 0",
+                                  "ok: the inputs of sets 1 to 2 are there and readable (FSM1.TXT to FSM2.TXT, D1.TXT "
+                                  "to D2.TXT)",
+                                  "summary: not ready: 1 problem, no warnings"}));
+        // What is looked at: the root itself, then the files in it.
+        std::vector<std::string> looked_at;
+        for (const fake::call& c : fake::os().calls)
+            if (c.op == "get_entry_kind") looked_at.push_back(c.text);
+        EXPECT_EQ(looked_at, (std::vector<std::string>{"D:\\", "D:\\NUVOR.EXE", "D:\\ravolinex.exe", "C:\\WIN\\CMD.EXE",
+                                                       "D:\\FLAG1.TXT", "D:\\FSM1.TXT", "D:\\D1.TXT", "D:\\FSM2.TXT",
+                                                       "D:\\D2.TXT"}));
+    }
+}
+
 struct usage_case {
     const char* arguments;
     std::string out, err;

@@ -254,6 +254,40 @@ TEST_F(journal_check_test, EachJournalGivesItsSetLinesAndVerdict) {
         {"empty journal", "",
          {"the final run: not reached", "verdict 5: results suspect; " + no_end + "no set"},
          5},
+        {"strict stop at the final program, nothing else failed",
+         start() + control(1) + good_set(1) + final_program(3) + marker(false, "strict stop") +
+             end(R"("status":3,"how":"strict stop","set":"final","step":"final")"),
+         {good_line_1,
+          "the final run: final program ended with exit code 3; marker not written (strict stop); the run stopped "
+          "here (strict stop at the final step)",
+          "verdict 5: results suspect: the final run; strict stop in the final run at the final step"},
+         5},
+        // Without strict mode the final program is not judged: the run is good, its line says what happened.
+        {"the final program not started, not strict",
+         start() + control(1) + good_set(1) +
+             "{" + t + R"("event":"program","set":"final","path":"C:\\KVRA\\ravolinex.exe","arguments":"","started":false,"exit_code":null,"status":-1,"ms":0})" "\n" +
+             marker(true) + stop(),
+         {good_line_1, "the final run: final program could not be started (C:\\KVRA\\ravolinex.exe); marker written",
+          "verdict 0: good run: set 1, the final run"},
+         0},
+        {"a copy that did not start, whatever exit code it names",
+         start() + control(1) +
+             "{" + t + R"("event":"command","set":1,"role":"stage-input","command":"copy a b","interpreter":null,"started":false,"exit_code":0,"ms":0})" "\n" +
+             copy(1, "stage-line") + calculation("1") + copy(1, "save") + good_final() + stop(),
+         {"set 1: stage-input copy \"copy a b\" could not start a command interpreter; line staged; calculation ended "
+          "with exit code 0, output written; output saved",
+          good_final_line, "verdict 5: results suspect: set 1"},
+         5},
+        // Sets the control line did not promise are shown in their order; the gap before them too.
+        {"a set past the promised count, and one of ten digits",
+         start() + control(2) + good_set(1) + calculation("3") + calculation("4294967295") + good_final() + stop(),
+         {good_line_1, "set 2: not reached", "set 3: calculation ended with exit code 0, output written",
+          "set 4294967295: calculation ended with exit code 0, output written", good_final_line,
+          "verdict 0: good run: set 1, set 3, set 4294967295, the final run"},
+         0},
+        {"only a line that is no record: a cut first line", "{\"time\":\"2026-12-13T09:05\n",
+         {"the final run: not reached", "verdict 5: results suspect; " + no_end + "no set"},
+         5},
         {"escapes in texts, CR LF line ends, blank lines",
          "{" + t + R"("event":"start","strict":false})" "\r\n\n" + control(1) +
              "{" + t + R"("event":"command","set":1,"role":"stage-input","command":"copy \"a b\"\\x\u0041\t","interpreter":null,"started":false,"exit_code":null,"ms":0})" "\r\n" +

@@ -73,6 +73,34 @@ TEST(JsonRecord, TabsAndBlanksStandBetweenAnyTokens) {
     EXPECT_FALSE(json_record::parse("{\"a\":1}\t\n").has_value());  // a line end inside is no blank
 }
 
+// Every byte a string can hold raw, over all 256: a control byte must come escaped, any other
+// (but '"' and '\', which end or escape) is taken as it is.
+TEST(JsonRecord, EachRawByteInAStringIsTakenUnlessItIsAControlByte) {
+    for (int b = 0; b <= 255; ++b) {
+        if (b == '"' || b == '\\') continue;
+        SCOPED_TRACE(b);
+        const std::string byte(1, static_cast<char>(b));
+        std::optional<json_record> r = json_record::parse(R"({"a":")" + byte + "\"}");
+        if (b < 0x20) {
+            EXPECT_FALSE(r.has_value());
+        } else {
+            ASSERT_TRUE(r.has_value());
+            EXPECT_EQ(r->text("a"), byte);
+        }
+    }
+}
+
+// Each surrogate, high or low, stands for no character alone, at the ends of its range as well.
+TEST(JsonRecord, EverySurrogateAloneIsRefused) {
+    static constexpr char hex[] = "0123456789abcdef";
+    for (unsigned code = 0xD800; code <= 0xDFFF; ++code) {
+        const std::string escape = {'\\', 'u', hex[code >> 12], hex[(code >> 8) & 0xF], hex[(code >> 4) & 0xF],
+                                    hex[code & 0xF]};
+        EXPECT_FALSE(json_record::parse(R"({"a":")" + escape + "\"}").has_value()) << escape;
+        EXPECT_FALSE(json_record::parse(R"({"a":")" + escape + "x\"}").has_value()) << escape;
+    }
+}
+
 TEST(JsonRecord, TheFirstOfARepeatedKeyCounts) {
     std::optional<json_record> r = json_record::parse(R"({"k":1,"k":2})");
     ASSERT_TRUE(r.has_value());

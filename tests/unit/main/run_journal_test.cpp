@@ -256,6 +256,37 @@ TEST_F(run_journal, ARefusedInterpreterIsNamedAndDidNotStart) {
                   marker_written + stop_end);
 }
 
+// No interpreter at all to try (no COMSPEC, no cmd.exe in PATH): each command names none, as null,
+// and did not start.
+TEST_F(run_journal, ACommandWithNoInterpreterToTryNamesNone) {
+    lay_out(1, "1 0\r\n");
+    fake::os().environment = std::vector<std::string>{"PATH=C:\\WIN"};
+    fake::os().files.erase(fake::normalise(fake_shell));
+    with_journal();
+    EXPECT_EQ(run("\r\n"), 0u);
+    const std::string none = R"(","interpreter":null,"started":false,"exit_code":null,"ms":0)";
+    EXPECT_EQ(journal(),
+              start_line(false) + control_line("1", "0") +
+                  line("command", R"(,"set":1,"role":"stage-input","command":"copy c:\\KVRA\\FSM1.TXT  c:\\KVRA\\FSM.TXT)" + none) +
+                  line("command", R"(,"set":1,"role":"stage-line","command":"copy c:\\KVRA\\D1.TXT  c:\\KVRA\\disc-line.dat)" + none) +
+                  calculation("1", "", "0", "0", "written") +
+                  line("command", R"(,"set":1,"role":"save","command":"copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut1.txt)" + none) +
+                  final_line() + marker_written + stop_end);
+}
+
+// A reply too long to take is no reply (null), and a reply is journalled whole, past a zero byte
+// that ends the command it would be.
+TEST_F(run_journal, ATooLongReplyIsNullAndAReplyIsJournalledWhole) {
+    lay_out(1, "1 1\r\n");
+    with_journal();
+    EXPECT_EQ(run(std::string(129, 'x') + "\r\n" + std::string("x\0yz\r\n", 6)), 0u);
+    EXPECT_EQ(journal(), start_line(false) + control_line("1", "1") + stage_input(1) + stage_line(1) +
+                             calculation("1", "", "0", "0", "written") + save(1) +
+                             line("pause", R"(,"set":1,"reply":null,"too_long":true,"run":false)") + final_line() +
+                             line("pause", R"(,"set":"final","reply":"x\u0000yz","too_long":false,"run":false)") +
+                             marker_written + stop_end);
+}
+
 // Output that cannot be written at the very end turns the run's status 0 into 1: the journal's
 // end line, written after it, says 1.
 TEST_F(run_journal, AFailureAtExitIsInTheEndLinesStatus) {

@@ -76,6 +76,21 @@ TEST_F(Exit, RegisteringFailsWhenTheTableCannotGrow) {
     EXPECT_EQ(ran, std::string(32, 'x'));
 }
 
+// A report written on the way out turns a successful end into status 1; an end that had already
+// failed keeps its own status, whatever it was.
+TEST_F(Exit, AFailureAtExitTurnsOnlyASuccessIntoStatus1) {
+    const struct {
+        std::uint32_t asked, ended;
+    } cases[] = {{0, 1}, {1, 1}, {3, 3}, {255, 255}, {4294967295u, 4294967295u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        fresh();
+        runtime::init_exit_routines();
+        runtime::report_failure_at_exit();
+        EXPECT_EQ(exit_status_of([&c] { runtime::end_process(c.asked); }), c.ended);
+    }
+}
+
 TEST_F(Exit, EndingAtOnceRunsNoRoutine) {
     runtime::init_exit_routines();
     runtime::register_exit_routine(routine<'a'>);
