@@ -43,9 +43,9 @@ std::int32_t run_shell(const char* command) {
 }
 
 std::int32_t run_command(std::string_view command, start_record& record) {
-    record = start_record{};
     runtime::os_buffer<char> text = text_to_string(command);
     if (!text) {
+        record = start_record{};  // run_shell, which clears it otherwise, is not reached
         record.failure = runtime::error::from_os(runtime::os_error_number::not_enough_memory);
         runtime::last_error_state() = record.failure;
         return 0;

@@ -392,18 +392,23 @@ TEST(AcceptanceKit, AKitStoppedInACaseLeavesAFolderTheNextRunRemoves) {
     EXPECT_EQ(kit_temp_folders(), std::vector<std::string>{});
 }
 
-TEST(AcceptanceKit, AFailedCaseIsReportedWithTheBytesExpectedAndSeen) {
+// The kit run on control_folder_missing alone against the test tool `controller` in place of the
+// controller, which must fail that one case; the report it leaves.
+std::string failed_missing_folder_case(const std::string& controller) {
     fs::remove_all(kvra());
-    // A "controller" that does nothing at all, where the controller must report a missing folder.
     run_request s = kit_run(" --only control_folder_missing");
-    s.command_line = "setcontrol-accept.exe --controller " + tool("do_nothing") + " --only control_folder_missing";
+    s.command_line = "setcontrol-accept.exe --controller " + tool(controller) + " --only control_folder_missing";
     result r = run(s);
     EXPECT_EQ(r.out, progress(1, 1, "control_folder_missing", "FAIL") + "0 passed, 1 failed, 0 skipped\r\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_code, 1u);
-    EXPECT_FALSE(file_exists(kvra()));
+    return report();
+}
 
-    std::string text = report();
+TEST(AcceptanceKit, AFailedCaseIsReportedWithTheBytesExpectedAndSeen) {
+    // A "controller" that does nothing at all, where the controller must report a missing folder.
+    const std::string text = failed_missing_folder_case("do_nothing");
+    EXPECT_FALSE(file_exists(kvra()));
     std::size_t failed = text.find("\r\nFailed cases\r\n");
     ASSERT_NE(failed, std::string::npos) << text;
     EXPECT_EQ(text.substr(failed),
@@ -441,23 +446,13 @@ TEST(AcceptanceKit, AFailedCaseIsReportedWithTheBytesExpectedAndSeen) {
     EXPECT_EQ(text.substr(text.find("\r\nController SHA-256: "), line.size()), line);
 }
 
-// A start the system fails, here the calculation stand-in ending before its first line at its
-// first start (NUVOR_FAIL_FIRST_START), as Wine's now and then: the case runs once more and
-// passes, and the report keeps what its first run saw.
 // A "controller" right in all the case shows but the folder it leaves: the kit looks at C:\KVRA
 // itself, and fails the case on that alone.
 TEST(AcceptanceKit, AFolderTheCaseMustNotLeaveFailsTheCaseOnItsOwn) {
-    fs::remove_all(kvra());
     fs::create_directories(host_path("C:\\TOOLS"));
     write_file(host_path("C:\\TOOLS\\MAKES_KVRA.ERR"),
                "\r\nrun-time error F6416: OPEN(C:\\KVRA\\CONTROL.TXT)\r\n- file or folder not found\r\n");
-    run_request s = kit_run(" --only control_folder_missing");
-    s.command_line = "setcontrol-accept.exe --controller " + tool("makes_kvra") + " --only control_folder_missing";
-    result r = run(s);
-    EXPECT_EQ(r.out, progress(1, 1, "control_folder_missing", "FAIL") + "0 passed, 1 failed, 0 skipped\r\n");
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.exit_code, 1u);
-    std::string text = report();
+    const std::string text = failed_missing_folder_case("makes_kvra");
     std::size_t failed = text.find("\r\nFailed cases\r\n");
     ASSERT_NE(failed, std::string::npos) << text;
     EXPECT_EQ(text.substr(failed),
@@ -472,6 +467,9 @@ TEST(AcceptanceKit, AFolderTheCaseMustNotLeaveFailsTheCaseOnItsOwn) {
     fs::remove(host_path("C:\\TOOLS\\MAKES_KVRA.ERR"));
 }
 
+// A start the system fails, here the calculation stand-in ending before its first line at its
+// first start (NUVOR_FAIL_FIRST_START), as Wine's now and then: the case runs once more and
+// passes, and the report keeps what its first run saw.
 TEST(AcceptanceKit, ACaseWhoseStartTheSystemFailedRunsOnceMoreAndIsReported) {
     fs::remove_all(kvra());
     const std::string marker = report_folder + "\\first-start-failed";
