@@ -106,10 +106,11 @@ std::string limit_stop_text(const run_end& e, const run_story& story) {
 
 std::string refusal_text(const run_end& e, const run_story& story) {
     if (e.set.empty()) return "the run was refused (status " + std::to_string(e.status) + ") " + where(story);
-    std::string text = "the run was refused " + where_it_stopped(e, story) + ": the step's process could not be put "
-                       "in the controller's job";
+    std::string text = "the run was refused " + where_it_stopped(e, story) +
+                       (e.step == "pause" ? ": the watch of its run limit during the pause could not be started"
+                                          : ": the step's process could not be put in the controller's job");
     if (e.os_error) text += " (error " + std::to_string(*e.os_error) + ")";
-    return text + " and was ended before it ran";
+    return e.step == "pause" ? text : text + " and was ended before it ran";
 }
 
 // The end line's own verdict, when it decides alone: a run-time error, a limit stop, or an end

@@ -383,6 +383,13 @@ TEST_F(journal_check_test, EachJournalGivesItsSetLinesAndVerdict) {
           "verdict 3: the run was refused in set 2 at the stage-line step: the step's process could not be put in "
           "the controller's job (error 5) and was ended before it ran"},
          3},
+        {"a run refused at a pause: no watch for its run limit",
+         start() + control(1, 1) + good_set(1) + pause("1", "") +
+             end(R"("status":4,"how":"refused","set":1,"step":"pause","os_error":8)"),
+         {good_line_1 + "; the run stopped here (refused at the pause step)", "the final run: not reached",
+          "verdict 3: the run was refused in set 1 at the pause step: the watch of its run limit during the pause "
+          "could not be started (error 8)"},
+         3},
         {"a run refused before its first set", start() + end(R"("status":4,"how":"refused")"),
          {"the final run: not reached", "verdict 3: the run was refused (status 4) before the first set"},
          3},
