@@ -137,16 +137,16 @@ TEST_F(CheckE2E, AProcessNamedAsTheControllerOrOneOfItsProgramsIsFoundRunning) {
     }
 }
 
-// Saved outputs of an earlier run: one write-protected, one held by a program that shares only
-// reading, one that can be written. The first two are problems; all three keep their bytes and
-// last-write times, as the check opens them for writing and writes nothing.
+// Saved outputs of an earlier run: one held by a program that shares only reading, a folder in
+// the place of one, and one that can be written. The first two are problems; the files keep their
+// bytes and last-write times, as the check opens them for writing and writes nothing. (A
+// write-protected file is not refused to a Wine run as root; the unit tests have that case.)
 TEST_F(CheckE2E, SavedOutputsThatCannotBeWrittenAreProblemsAndKeepTheirTimes) {
     write_kvra("CONTROL.TXT", "3 0\r\n");
     write_kvra("FSM3.TXT", "FSM3.TXT\r\n");
     write_kvra("D3.TXT", "D3.TXT\r\n");
-    for (const char* name : {"DaridOut1.txt", "DaridOut2.txt", "DaridOut3.txt"}) write_kvra(name, "an earlier result\r\n");
-    fs::permissions(host_path("C:\\KVRA\\DaridOut1.txt"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
+    fs::create_directories(host_path("C:\\KVRA\\DaridOut1.txt"));
+    for (const char* name : {"DaridOut2.txt", "DaridOut3.txt"}) write_kvra(name, "an earlier result\r\n");
     date_kvra_files_back();
     const auto before = kvra_facts();
     run_request s;
@@ -155,7 +155,6 @@ TEST_F(CheckE2E, SavedOutputsThatCannotBeWrittenAreProblemsAndKeepTheirTimes) {
     s.set("COMSPEC", comspec);
     s.hold = {{"C:\\KVRA\\DaridOut2.txt", share::read}};
     result r = run(s);
-    fs::permissions(host_path("C:\\KVRA\\DaridOut1.txt"), fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(r.out,
               "ok: the calculation program C:\\KVRA\\NUVOR.EXE is a 64-bit program\r\n"
               "ok: the final program C:\\KVRA\\ravolinex.exe is a 64-bit program\r\n"
@@ -164,8 +163,8 @@ TEST_F(CheckE2E, SavedOutputsThatCannotBeWrittenAreProblemsAndKeepTheirTimes) {
               "ok: no other setcontrol.exe, and no NUVOR.EXE or ravolinex.exe, is running\r\n"
               "ok: C:\\KVRA\\CONTROL.TXT reads set count 3, monitor flag 0\r\n"
               "ok: the inputs of sets 1 to 3 are there and readable (FSM1.TXT to FSM3.TXT, D1.TXT to D3.TXT)\r\n"
-              "problem: C:\\KVRA\\DaridOut1.txt (saved output of set 1) cannot be opened for writing (error 5): the "
-              "set's save would fail and leave an older output there\r\n"
+              "problem: C:\\KVRA\\DaridOut1.txt (saved output of set 1) is a folder, not a file: the set's save would "
+              "fail and leave an older output there\r\n"
               "problem: C:\\KVRA\\DaridOut2.txt (saved output of set 2) cannot be opened for writing (error 32): the "
               "set's save would fail and leave an older output there\r\n"
               "summary: not ready: 2 problems, no warnings\r\n");

@@ -92,12 +92,16 @@ std::string refused_verdicts(int result, const std::string& words) {
 }
 
 // `expected` with "<start>" and "<pid>" replaced by the time and process id of the start line of
-// `journal`, which the check names in its verdict; as it is when the journal has none.
+// `journal`, which the check names in its verdict, and "<ms>" by a limit stop's duration; as it is
+// when the journal has none.
 std::string with_the_run(std::string expected, const std::string& journal) {
     std::smatch m;
     if (!std::regex_search(journal, m, std::regex(R"re(^\{"time":"([^"]*)","event":"start","version":"[^"]*","pid":(\d+),)re")))
         return expected;
-    for (const auto& [word, value] : {std::pair<std::string, std::string>{"<start>", m[1]}, {"<pid>", m[2]}})
+    std::vector<std::pair<std::string, std::string>> words = {{"<start>", m[1]}, {"<pid>", m[2]}};
+    // A limit stop's end line says how long the step had run.
+    if (std::regex_search(journal, m, std::regex(R"re("event":"end",.*"ms":(\d+))re"))) words.push_back({"<ms>", m[1]});
+    for (const auto& [word, value] : words)
         for (std::size_t at = expected.find(word); at != std::string::npos; at = expected.find(word, at))
             expected.replace(at, word.size(), value);
     return expected;
@@ -208,8 +212,8 @@ std::vector<outcome> outcomes() {
         o.expected_exit = 5;
         o.expected_log = check_ready(1) + nuvor_out(1, true) + abnormal + crlf + prompt + ravolinex_out(1) + crlf +
                          stop_line + crlf +
-                         "set 1: input staged; line staged; calculation ended with exit code 4294967295, output "
-                         "written; output saved\r\n" +
+                         "set 1: input staged; line staged; calculation ended with exit code 4294967295 "
+                         "(0xFFFFFFFF), output written; output saved\r\n" +
                          final_done + verdicts("0", 5, "results suspect: set 1");
         o.saved_sets = 1;
         all.push_back(o);
@@ -342,9 +346,9 @@ std::vector<outcome> outcomes() {
         o.expected_exit = 5;
         o.expected_log = check_ready(2) + nuvor_out(1, true) + nuvor_out(2, false) + ravolinex_out(2) +
                          "\r\nstrict stop in the final run: program C:\\KVRA\\ravolinex.exe ended with exit code 1\r\n" +
-                         crlf + set_done(1) + set_done(2) +
-                         "the final run: final program ended with exit code 1; the run stopped here (strict stop at "
-                         "the final step)\r\n" +
+                         set_done(1) + set_done(2) +
+                         "the final run: final program ended with exit code 1; marker not written (strict stop); the "
+                         "run stopped here (strict stop at the final step)\r\n" +
                          verdicts("3", 5,
                                   "results suspect: the final run; the final program ended with exit code 1; strict "
                                   "stop in the final run at the final step");
@@ -364,6 +368,27 @@ std::vector<outcome> outcomes() {
                          "the final run: final program ended with exit code 1; marker written\r\n" +
                          verdicts("0", 5, "results suspect: the final run; the final program ended with exit code 1");
         o.saved_sets = 2;
+        all.push_back(o);
+    }
+    {
+        // A calculation that never ends, and starts a process that never ends either: with a step
+        // limit from the scheduler's environment the controller ends both and stops (status 6).
+        // Had either been left, the next case's check would find a NUVOR.EXE running.
+        outcome o = named("step_limit_stops_a_calculation_that_hangs");
+        o.arrange = [] { install_tool("never_ends", "C:\\KVRA\\NUVOR.EXE"); };
+        o.env = {{"SETCONTROL_STEP_LIMIT", "2"}};
+        o.expected_exit = 6;
+        o.expected_log = check_ready(2) +
+                         "\r\nlimit stop in set 1: program C:\\KVRA\\NUVOR.EXE passed the step limit of 2 s; its "
+                         "processes were ended\r\n" +
+                         "set 1: input staged; line staged; the run stopped here (limit stop at the calculation "
+                         "step)\r\n"
+                         "set 2: not reached\r\n"
+                         "the final run: marker not written (limit stop)\r\n" +
+                         verdicts("6", 6,
+                                  "limit stop in set 1 at the calculation step: the step limit of 2 seconds passed "
+                                  "after <ms> ms and the step's processes were ended");
+        o.marker = std::nullopt;
         all.push_back(o);
     }
     {
@@ -629,7 +654,9 @@ TEST_P(Wrapper, EndsWithItsStatusAndLeavesTheExactLogAndFiles) {
             log.replace(at, 7, stamp);
         const std::filesystem::path journal = kvra() / "logs" / ("setcontrol-" + stamp + ".jsonl");
         if (file_exists(journal)) log = with_the_run(log, read_file(journal));
-        if (o.older_run) log.replace(log.find("<lock>"), 6, lock_time_text());
+        if (o.older_run)
+            for (std::size_t at = log.find("<lock>"); at != std::string::npos; at = log.find("<lock>", at))
+                log.replace(at, 6, lock_time_text());
         if (o.marker_moved_aside) {
             std::string moved = "FLAG1-" + stamp + ".TXT";
             EXPECT_EQ(read_kvra(moved), earlier_marker);
@@ -754,16 +781,20 @@ TEST(Wrapper, StagesAJobsInputsAndReturnsItsResults) {
     EXPECT_EQ(read_kvra("logs\\setcontrol-" + stamp + ".jsonl"), journal);
     const std::string interpreter =
         R"("interpreter":"C:\\windows\\system32\\cmd.exe","started":true,"exit_code":0,"ms":M})";
+    // Each step's begin line, then its own.
+    auto command_lines = [&](const std::string& k, const std::string& role, const std::string& command) {
+        return R"({"time":T,"event":"begin","set":)" + k + R"(,"step":")" + role + R"(","command":")" + command + "\"}\n" +
+               R"({"time":T,"event":"command","set":)" + k + R"(,"role":")" + role + R"(","command":")" + command +
+               "\"," + interpreter + "\n";
+    };
     auto set_lines = [&](const std::string& k, const std::string& arguments) {
-        return R"({"time":T,"event":"command","set":)" + k + R"(,"role":"stage-input","command":"copy c:\\KVRA\\FSM)" +
-               k + R"(.TXT  c:\\KVRA\\FSM.TXT",)" + interpreter + "\n" +
-               R"({"time":T,"event":"command","set":)" + k + R"(,"role":"stage-line","command":"copy c:\\KVRA\\D)" + k +
-               R"(.TXT  c:\\KVRA\\disc-line.dat",)" + interpreter + "\n" +
+        return command_lines(k, "stage-input", R"(copy c:\\KVRA\\FSM)" + k + R"(.TXT  c:\\KVRA\\FSM.TXT)") +
+               command_lines(k, "stage-line", R"(copy c:\\KVRA\\D)" + k + R"(.TXT  c:\\KVRA\\disc-line.dat)") +
+               R"({"time":T,"event":"begin","set":)" + k + R"(,"step":"calculation","path":"C:\\KVRA\\NUVOR.EXE","arguments":")" +
+               arguments + "\"}\n" +
                R"({"time":T,"event":"program","set":)" + k + R"(,"path":"C:\\KVRA\\NUVOR.EXE","arguments":")" +
                arguments + R"(","started":true,"exit_code":0,"status":0,"ms":M,"output":"written"})" + "\n" +
-               R"({"time":T,"event":"command","set":)" + k +
-               R"(,"role":"save","command":"copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut)" + k + R"(.txt",)" +
-               interpreter + "\n";
+               command_lines(k, "save", R"(copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut)" + k + ".txt");
     };
     EXPECT_EQ(steady_journal(journal),
               R"({"time":T,"event":"start","version":")" SC_PROJECT_VERSION R"(","pid":P,"path":"C:\\KVRA\\setcontrol.exe","strict":true})"
@@ -771,6 +802,8 @@ TEST(Wrapper, StagesAJobsInputsAndReturnsItsResults) {
               R"({"time":T,"event":"control","set_count":2,"monitor_flag":0})"
               "\n" +
                   set_lines("1", "") + set_lines("2", "-s") +
+                  R"({"time":T,"event":"begin","set":"final","step":"final","path":"C:\\KVRA\\ravolinex.exe","arguments":""})"
+                  "\n"
                   R"({"time":T,"event":"program","set":"final","path":"C:\\KVRA\\ravolinex.exe","arguments":"",)"
                   R"("started":true,"exit_code":0,"status":0,"ms":M})"
                   "\n"
