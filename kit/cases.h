@@ -134,38 +134,50 @@ inline std::string journal_start(bool strict) {
 inline std::string journal_control(int sets, int flag) {
     return journal_line("control", ",\"set_count\":" + std::to_string(sets) + ",\"monitor_flag\":" + std::to_string(flag));
 }
-inline std::string journal_copy(int k, const std::string& role, const std::string& command, int code) {
-    return journal_line("command", ",\"set\":" + std::to_string(k) + ",\"role\":\"" + role + "\",\"command\":" +
-                                       json_text(command) + ",\"interpreter\":" + json_text(shell) +
-                                       ",\"started\":true,\"exit_code\":" + std::to_string(code) + ",\"ms\":0");
+// A step's two lines: the one it begins with and the one it ended with.
+inline std::vector<std::string> journal_copy(int k, const std::string& role, const std::string& command, int code) {
+    return {journal_line("begin", ",\"set\":" + std::to_string(k) + ",\"step\":\"" + role + "\",\"command\":" +
+                                      json_text(command)),
+            journal_line("command", ",\"set\":" + std::to_string(k) + ",\"role\":\"" + role + "\",\"command\":" +
+                                        json_text(command) + ",\"interpreter\":" + json_text(shell) +
+                                        ",\"started\":true,\"exit_code\":" + std::to_string(code) + ",\"ms\":0")};
 }
-inline std::string journal_calculation(int k, std::uint32_t code, const std::string& output) {
-    return journal_line("program", ",\"set\":" + std::to_string(k) + ",\"path\":" + json_text(calculation) +
+inline std::vector<std::string> journal_calculation(int k, std::uint32_t code, const std::string& output) {
+    const std::string arguments = k == 1 ? "" : "-s";
+    return {journal_line("begin", ",\"set\":" + std::to_string(k) + ",\"step\":\"calculation\",\"path\":" +
+                                      json_text(calculation) + ",\"arguments\":\"" + arguments + "\""),
+            journal_line("program", ",\"set\":" + std::to_string(k) + ",\"path\":" + json_text(calculation) +
                                        ",\"arguments\":\"" + (k == 1 ? "" : "-s") + "\",\"started\":true,\"exit_code\":" +
                                        std::to_string(code) + ",\"status\":" +
                                        std::to_string(static_cast<std::int16_t>(code & 0xFFFFu)) +
-                                       ",\"ms\":0,\"output\":\"" + output + "\"");
+                                       ",\"ms\":0,\"output\":\"" + output + "\"")};
+}
+inline std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+// A set's staging copies, alone.
+inline std::vector<std::string> journal_of_staging(int k) {
+    std::string n = std::to_string(k);
+    return journal_copy(k, "stage-input", "copy c:\\KVRA\\FSM" + n + ".TXT  c:\\KVRA\\FSM.TXT", 0) +
+           journal_copy(k, "stage-line", "copy c:\\KVRA\\D" + n + ".TXT  c:\\KVRA\\disc-line.dat", 0);
 }
 inline std::vector<std::string> journal_of_set(int k, std::uint32_t code = 0) {
     std::string n = std::to_string(k);
-    return {journal_copy(k, "stage-input", "copy c:\\KVRA\\FSM" + n + ".TXT  c:\\KVRA\\FSM.TXT", 0),
-            journal_copy(k, "stage-line", "copy c:\\KVRA\\D" + n + ".TXT  c:\\KVRA\\disc-line.dat", 0),
-            journal_calculation(k, code, "written"),
-            journal_copy(k, "save", "copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut" + n + ".txt", 0)};
+    return journal_of_staging(k) + journal_calculation(k, code, "written") +
+           journal_copy(k, "save", "copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut" + n + ".txt", 0);
 }
-inline const std::string journal_final = journal_line(
-    "program", ",\"set\":\"final\",\"path\":" + json_text(final_program) +
-                   ",\"arguments\":\"\",\"started\":true,\"exit_code\":0,\"status\":0,\"ms\":0");
+inline const std::vector<std::string> journal_final = {
+    journal_line("begin", ",\"set\":\"final\",\"step\":\"final\",\"path\":" + json_text(final_program) +
+                              ",\"arguments\":\"\""),
+    journal_line("program", ",\"set\":\"final\",\"path\":" + json_text(final_program) +
+                                ",\"arguments\":\"\",\"started\":true,\"exit_code\":0,\"status\":0,\"ms\":0")};
 inline const std::string journal_marker = journal_line("marker", ",\"written\":true");
 inline const std::string journal_stop = journal_line("end", ",\"status\":0,\"how\":\"stop\"");
 inline std::vector<std::string> journal_strict_end(int set, const std::string& step) {
     return {journal_line("marker", ",\"written\":false,\"reason\":\"strict stop\""),
             journal_line("end", ",\"status\":3,\"how\":\"strict stop\",\"set\":" + std::to_string(set) +
                                     ",\"step\":\"" + step + "\"")};
-}
-inline std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 inline const std::string strict_on_name = "SETCONTROL_STRICT";
 
@@ -526,7 +538,7 @@ inline std::vector<acceptance_case> cases() {
         c.name = "journal_quiet_2_sets";
         c.shows = "the journal of a good quiet run: every copy, calculation, the final run, the marker, the end";
         c.journal = std::vector<std::string>{journal_start(false), journal_control(2, 0)} + journal_of_set(1) +
-                    journal_of_set(2) + std::vector<std::string>{journal_final, journal_marker, journal_stop};
+                    journal_of_set(2) + journal_final + std::vector<std::string>{journal_marker, journal_stop};
         all.push_back(c);
     }
     {
@@ -535,7 +547,7 @@ inline std::vector<acceptance_case> cases() {
         c.shows = "a calculation ending with 7: status 0 and a marker as always, the journal tells";
         c.env = {{"NUVOR_EXIT", std::string("7")}};
         c.journal = std::vector<std::string>{journal_start(false), journal_control(2, 0)} + journal_of_set(1, 7) +
-                    journal_of_set(2, 7) + std::vector<std::string>{journal_final, journal_marker, journal_stop};
+                    journal_of_set(2, 7) + journal_final + std::vector<std::string>{journal_marker, journal_stop};
         all.push_back(c);
     }
     const std::string strict_stop = "\r\nstrict stop in set ";
@@ -558,9 +570,8 @@ inline std::vector<acceptance_case> cases() {
         for (file_bytes& f : c.files)
             if (f.name == "FSM.TXT") f.bytes = fsm(2);  // set 2's first input was staged
         c.journal = std::vector<std::string>{journal_start(true), journal_control(3, 0)} + journal_of_set(1) +
-                    std::vector<std::string>{
-                        journal_copy(2, "stage-input", "copy c:\\KVRA\\FSM2.TXT  c:\\KVRA\\FSM.TXT", 0),
-                        journal_copy(2, "stage-line", "copy c:\\KVRA\\D2.TXT  c:\\KVRA\\disc-line.dat", 1)} +
+                    journal_copy(2, "stage-input", "copy c:\\KVRA\\FSM2.TXT  c:\\KVRA\\FSM.TXT", 0) +
+                    journal_copy(2, "stage-line", "copy c:\\KVRA\\D2.TXT  c:\\KVRA\\disc-line.dat", 1) +
                     journal_strict_end(2, "stage-line");
         all.push_back(c);
     }
@@ -592,10 +603,8 @@ inline std::vector<acceptance_case> cases() {
         c.files = files_after(0, std::nullopt);
         c.files.push_back({"FSM.TXT", fsm(1)});
         c.files.push_back({"disc-line.dat", disc(1)});
-        c.journal = std::vector<std::string>{journal_start(true), journal_control(2, 0),
-                                             journal_of_set(1)[0], journal_of_set(1)[1],
-                                             journal_calculation(1, s.code, s.output)} +
-                    journal_strict_end(1, "calculation");
+        c.journal = std::vector<std::string>{journal_start(true), journal_control(2, 0)} + journal_of_staging(1) +
+                    journal_calculation(1, s.code, s.output) + journal_strict_end(1, "calculation");
         all.push_back(c);
     }
 
