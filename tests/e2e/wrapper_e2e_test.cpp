@@ -396,8 +396,8 @@ std::vector<outcome> outcomes() {
         // standard error, the journal's end line naming the step.
         outcome o = named("limit_stop");
         const std::string limit_line =
-            "\r\nlimit stop in set 2: program C:\\KVRA\\NUVOR.EXE -s passed the step limit of 5 seconds; its "
-            "processes were ended\r\n";
+            "\r\nlimit stop in set 2: program C:\\KVRA\\NUVOR.EXE passed the step limit of 5 s; its processes were "
+            "ended\r\n";
         o.arrange = [limit_line] {
             install_journal_child(
                 child_start + child_set_1 +
@@ -420,8 +420,9 @@ std::vector<outcome> outcomes() {
         // The controller refused the run after set 1: a program that could not join its job. The
         // wrapper's own 4, on its standard output with its verdict line, as the controller ran.
         outcome o = named("controller_refused_the_run");
-        const std::string refusal = "setcontrol: set 2's calculation could not be put in the run's job (error 5); "
-                                    "it was ended before it ran\r\n";
+        const std::string refusal =
+            "\r\nrefused in set 2: program C:\\KVRA\\NUVOR.EXE could not join the run's job and was ended before it "
+            "ran (error 5): a time limit cannot be kept without it, and the run ends here\r\n";
         o.arrange = [refusal] {
             install_journal_child(child_start + child_set_1 +
                                       R"({"time":"NOW","event":"end","status":4,"how":"refused","set":2,"step":"calculation","os_error":5})" "\n",
@@ -441,7 +442,8 @@ std::vector<outcome> outcomes() {
     {
         // Refused before anything ran, so without a journal: a limit that is no number.
         outcome o = named("controller_refused_without_a_journal");
-        const std::string refusal = "setcontrol: SETCONTROL_STEP_LIMIT=soon is no whole number of seconds\r\n";
+        const std::string refusal =
+            "SETCONTROL_STEP_LIMIT=soon is not a whole number of seconds from 1 to 4294967; nothing was run\r\n";
         o.arrange = [refusal] { install_journal_child("", refusal, 4); };
         o.expected_exit = 4;
         o.controller_refused = true;
