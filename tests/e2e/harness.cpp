@@ -152,7 +152,9 @@ void drain(int master, int ms) {
     }
 }
 
-enum class attempt_end { done, retry };
+// A retry says why: Wine's error 1359 on a start, or a launcher that Wine ended before it ran a
+// line of its own (no result, nothing on its output or error), both seen on a loaded machine.
+enum class attempt_end { done, retry_1359, retry_launcher_lost };
 
 attempt_end run_once(const run_request& s, result& r, bool last_attempt) {
     require_prefix();
@@ -301,7 +303,10 @@ attempt_end run_once(const run_request& s, result& r, bool last_attempt) {
     };
     fs::path result_file = dir / "RESULT";
     if (!fs::exists(result_file)) {
-        if (!last_attempt && mentions_1359(launcher_err)) return attempt_end::retry;
+        if (!last_attempt && mentions_1359(launcher_err)) return attempt_end::retry_1359;
+        // Without its STDOUT file the launcher never reached the program: nothing ran twice.
+        if (!last_attempt && launcher_err.empty() && !fs::exists(dir / "STDOUT"))
+            return attempt_end::retry_launcher_lost;
         std::ostringstream m;
         m << "the launcher ended without a result (wait status " << status << "): " << launcher_err;
         throw harness_error(m.str());
@@ -325,7 +330,7 @@ attempt_end run_once(const run_request& s, result& r, bool last_attempt) {
         r.timed_out = true;
         return attempt_end::done;
     }
-    if (outcome.rfind("error CreateProcessA 1359", 0) == 0 && !last_attempt) return attempt_end::retry;
+    if (outcome.rfind("error CreateProcessA 1359", 0) == 0 && !last_attempt) return attempt_end::retry_1359;
     throw harness_error("the launcher could not run " + s.program + ": " + outcome + " " + launcher_err);
 }
 
@@ -488,9 +493,12 @@ run_request& run_request::hold_file(std::string windows_path, share sharing) {
 
 result run(const run_request& s) {
     result r;
-    if (run_once(s, r, false) == attempt_end::done) return r;
+    const attempt_end first = run_once(s, r, false);
+    if (first == attempt_end::done) return r;
     std::cerr << "sc::e2e: starting " << s.program
-              << " failed with Wine's error 1359 (internal error); retrying once" << std::endl;
+              << (first == attempt_end::retry_1359 ? " failed with Wine's error 1359 (internal error)"
+                                                  : ": Wine ended the launcher before it wrote a result or a line")
+              << "; retrying once" << std::endl;
     r = result{};
     run_once(s, r, true);
     return r;
