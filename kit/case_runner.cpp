@@ -7,6 +7,7 @@
 #include "kit_console.h"
 #include "kit_folders.h"
 #include "report.h"
+#include "shared/late_child.h"
 #include "shared/stand_in_texts.h"
 #include "shared/tool_io.h"
 
@@ -133,10 +134,32 @@ std::string case_environment(const acceptance_case& c, const case_paths& paths, 
     return tool_io::environment_block(entries);
 }
 
+// Waits for the calculation's late child to say in the stand-ins' log that it runs, then ends the
+// controller; false when the case limit passed first.
+bool end_controller_in_calculation(case_job& job, const std::string& log, DWORD limit_ms) {
+    const ULONGLONG start = GetTickCount64();
+    std::string seen;
+    while (!tool_io::read_whole_file(log, seen) || seen.find(late_child::running_line) == std::string::npos) {
+        if (GetTickCount64() - start > limit_ms) return false;
+        Sleep(10);
+    }
+    return job.end_program(ended_by_kit);
+}
+
+// Waits for the program under test as the case says: until it ends, or until the kit ends it.
+bool wait_as_the_case_says(case_job& job, const acceptance_case& c, const std::string& log, program_run& run) {
+    const DWORD limit_ms = run.case_limit_seconds * 1000;
+    if (c.end_controller_in_calculation && !end_controller_in_calculation(job, log, limit_ms)) return false;
+    if (!job.wait_for_program(limit_ms, run.status)) return false;
+    // What the controller left running has its time to show.
+    Sleep(c.outlive_seconds * 1000);
+    return true;
+}
+
 // Starts the program under test in the case's job and waits for it, up to the case limit, without
 // the kit lock; returns once every process of the case has ended. False when it did not start.
 bool run_in_job(case_job& job, const std::string& program, const acceptance_case& c, const std::string& environment,
-                STARTUPINFOA& si, holding_kit_lock& lock, program_run& run) {
+                const std::string& log, STARTUPINFOA& si, holding_kit_lock& lock, program_run& run) {
     std::string line = c.command_line ? *c.command_line : program;
     bool started = job.start(program, line, environment.data(), c.current_directory, si);
     DWORD start_error = GetLastError();
@@ -153,7 +176,7 @@ bool run_in_job(case_job& job, const std::string& program, const acceptance_case
     running_case(&job);
     // A controller waiting for ever (a pause with nobody to answer) must not hold the kit.
     lock.release();
-    run.ended = job.wait_for_program(run.case_limit_seconds * 1000, run.status);
+    run.ended = wait_as_the_case_says(job, c, log, run);
     lock.take();
     // The case is over only when every process it started has ended: none may still hold or
     // change C:\KVRA when the next case lays it out.
@@ -189,7 +212,7 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
     program_run run;
     run.case_limit_seconds = case_limit_seconds;
     run.with_journal = with_journal;
-    if (!run_in_job(job, program, c, environment, si, lock, run)) {
+    if (!run_in_job(job, program, c, environment, paths.log, si, lock, run)) {
         DWORD start_error = GetLastError();
         if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
         SetLastError(start_error);

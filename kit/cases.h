@@ -75,11 +75,20 @@ struct acceptance_case {
     std::vector<std::string> children;  // every child's command line, in the order they started
     std::vector<file_bytes> files;      // files of C:\KVRA with their exact bytes, or absent
     bool folder_left = true;            // C:\KVRA still exists after the run
+    // The kit ends the controller (TerminateProcess with ended_by_kit, as Task Manager would) once
+    // the calculation stand-in's late child runs (NUVOR_HANG=1, shared/late_child.h).
+    bool end_controller_in_calculation = false;
+    // After the controller ends, the kit lets whatever it left running go on this long before it
+    // ends the case's processes: past the time the late child writes C:\KVRA\LATE.TXT.
+    unsigned outlive_seconds = 0;
     // Every case also runs with SETCONTROL_JOURNAL set and must give all of the above the same;
     // its journal must then be whole lines ending with the run's status, and, where given here,
     // these lines exactly (as journal_lines.h masks them).
     std::vector<std::string> journal;
 };
+
+// The exit code the kit ends a controller with (end_controller_in_calculation).
+inline constexpr std::uint32_t ended_by_kit = 9;
 
 // ---- What every child is given ----------------------------------------------------------------
 //
