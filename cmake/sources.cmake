@@ -8,6 +8,7 @@
 set(sc_sources_platform
   src/platform/win32/win32_platform.cpp
   src/platform/win32/win32_check_calls.cpp
+  src/platform/win32/win32_jobs.cpp
 )
 
 set(sc_sources_fake
@@ -31,20 +32,25 @@ set(sc_sources_runtime
   src/runtime/json_text.cpp
   src/runtime/process_state.cpp
   src/runtime/raw_write.cpp
+  src/runtime/report_line.cpp
   src/runtime/start_up_report.cpp
   src/runtime/strict_mode.cpp
+  src/runtime/time_limits.cpp
   src/runtime/version_code_page.cpp
 )
 
 set(sc_sources_runners
   src/runners/argument_vector.cpp
+  src/runners/child_job.cpp
   src/runners/command_line.cpp
   src/runners/command_runner.cpp
+  src/runners/limit_stop.cpp
   src/runners/program_lookup.cpp
   src/runners/program_runner.cpp
   src/runners/program_width.cpp
   src/runners/run_journal.cpp
   src/runners/start_record.cpp
+  src/runners/step_report.cpp
   src/runners/text_string.cpp
 )
 

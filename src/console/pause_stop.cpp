@@ -4,10 +4,13 @@
 
 #include "console/console_text.h"
 #include "console/reply_line.h"
+#include "platform/jobs.h"
 #include "runners/command_runner.h"
+#include "runners/limit_stop.h"
 #include "runners/run_journal.h"
 #include "runtime/exit.h"
 #include "runtime/journal.h"
+#include "runtime/time_limits.h"
 
 namespace sc::console {
 namespace {
@@ -36,13 +39,28 @@ void journal_pause(std::optional<std::string_view> reply, bool run) {
     line.flag("too_long", !reply).flag("run", run).write();
 }
 
+// The reply, read under the run limit when there is one: a pause that waits on a console nobody
+// sees is what the limit must end.
+reply_line read_reply_within_limit(char* reply) {
+    if (!runtime::limits().run_seconds) return read_reply_line(reply, reply_capacity);
+    runtime::note_step_start();
+    const std::uint32_t left = runtime::run_time_left();
+    if (left == 0) runners::stop_at_run_limit_in_pause();
+    const platform::handle watch = platform::start_watch(left, runners::stop_at_run_limit_in_pause);
+    // Without its watch the pause cannot be bounded, and a limited run does not wait unbounded.
+    if (watch == platform::no_handle) runners::refuse_unbounded_pause(platform::last_error());
+    reply_line line = read_reply_line(reply, reply_capacity);
+    platform::stop_watch(watch);
+    return line;
+}
+
 }  // namespace
 
 void pause_program(std::optional<std::string_view> message) {
     announce(message, pause_prompt);
 
     char reply[reply_capacity + 1];
-    reply_line line = read_reply_line(reply, reply_capacity);
+    reply_line line = read_reply_within_limit(reply);
     if (line.too_long) {
         journal_pause(std::nullopt, false);
         write_console_text(reply_too_long_line);
@@ -64,8 +82,10 @@ void pause_program(std::optional<std::string_view> message) {
     step.step = "reply";
     step.command = true;
     step.subject = reply;
+    runners::begin_step(step);
     const std::uint64_t started_at = runtime::journal_ticks();
     step.status = runners::run_shell(reply, step.start);
+    runners::stop_if_limited(step);
     step.ms = runtime::journal_ticks() - started_at;
     runners::journal_step(step);
 }

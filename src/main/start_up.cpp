@@ -4,10 +4,12 @@
 #include "recordio/record_io_start.h"
 #include "runtime/environment.h"
 #include "runtime/exit.h"
+#include "runtime/exit_statuses.h"
 #include "runtime/inherited_descriptors.h"
 #include "runtime/journal.h"
 #include "runtime/start_up_report.h"
 #include "runtime/strict_mode.h"
+#include "runtime/time_limits.h"
 #include "runtime/version_code_page.h"
 #include "setcontrol/set_control_sequence.h"
 
@@ -43,10 +45,14 @@ void start_up(run_evidence evidence) {
         case runtime::environment_result::ok: break;
     }
 
-    // Both read the environment table only: without their variables no OS call is made.
+    // Each reads the environment table only: without their variables no OS call is made. A
+    // limit that cannot be kept, or a strict run's journal that cannot be opened, refuses the
+    // run here, before anything is run.
     if (evidence == run_evidence::kept) {
         runtime::init_strict_mode();
-        runtime::open_journal(SC_VERSION);
+        runtime::init_time_limits();
+        if (!runtime::open_journal(SC_VERSION) && runtime::strict_mode())
+            runtime::end_process_at_once(runtime::refused_status);
     }
 
     if (!runtime::init_exit_routines()) runtime::fatal_start_up_report(runtime::no_space_for_exit_table);

@@ -7,6 +7,7 @@
 #include "platform/processes.h"
 #include "platform/this_process.h"
 #include "runners/argument_vector.h"
+#include "runners/child_job.h"
 #include "runners/command_line.h"
 #include "runners/program_lookup.h"
 #include "runners/program_width.h"
@@ -14,6 +15,7 @@
 #include "runtime/descriptor_table.h"
 #include "runtime/environment.h"
 #include "runtime/handover_block.h"
+#include "runtime/time_limits.h"
 #include "runtime/version_code_page.h"
 
 namespace sc::runners {
@@ -39,10 +41,30 @@ std::vector<std::uint8_t> block_for_child(const std::string& application) {
     return runtime::write_handover_block(table, handle_width_for_program(application));
 }
 
+// Waits for a child that runs, within the time limits; the record names the limit a child
+// passed, whose step the caller then stops. False with `os_error` when its end is unknown.
+bool wait_and_learn(platform::handle process, start_record& record, std::uint32_t& code, std::uint32_t& os_error) {
+    runtime::limit_kind bound = runtime::limit_kind::none;
+    const std::uint32_t allowance = runtime::wait_allowance(bound);
+    switch (platform::wait_for_process(process, allowance)) {
+        case platform::wait_outcome::ended:
+            if (platform::get_exit_code(process, code)) return true;
+            break;
+        case platform::wait_outcome::timed_out:
+            record.stopped_by = bound;
+            os_error = runtime::os_error_number::wait_timeout;
+            return false;
+        case platform::wait_outcome::failed: break;
+    }
+    os_error = platform::last_error();
+    return false;
+}
+
 // Creates the process and waits for it; the handles are closed, process first, either way.
 void create_and_wait(const std::string& application, char* command_line, start_record& record) {
     record.note_attempt(application);
     platform::process_handles child;
+    const bool owned = runtime::limits().on();
     {
         std::vector<std::uint8_t> block = block_for_child(application);  // lives just around the creation
         platform::process_request request;
@@ -50,17 +72,19 @@ void create_and_wait(const std::string& application, char* command_line, start_r
         request.command_line = command_line;
         request.reserved = block.data();
         request.reserved_size = static_cast<std::uint16_t>(block.size());
+        request.suspended = owned;
         if (!platform::create_process(request, child)) {
             record.failure = runtime::error::from_os(platform::last_error());
             return;
         }
     }
-    record.started = true;
-    std::uint32_t code = 0;
-    bool ended = platform::wait_for_process(child.process) && platform::get_exit_code(child.process, code);
-    std::uint32_t os_error = ended ? 0 : platform::last_error();
+    std::uint32_t code = 0, os_error = 0;
+    const bool running = !owned || join_and_resume(child, record);
+    record.started = running;
+    const bool ended = running && wait_and_learn(child.process, record, code, os_error);
     platform::close_handle(child.process);
     platform::close_handle(child.thread);
+    if (!running) return;
     if (!ended) {
         record.failure = runtime::error::from_os(os_error);  // it ran, but what it came to is unknown
         return;

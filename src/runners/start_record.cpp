@@ -16,6 +16,8 @@ void start_record::begin_attempt() {
     ended = false;
     exit_code = 0;
     failure = {};
+    stopped_by = runtime::limit_kind::none;
+    kept_out_of_job = false;
 }
 
 }  // namespace sc::runners

@@ -9,6 +9,7 @@
 
 #include "runners/program_lookup.h"
 #include "runtime/error.h"
+#include "runtime/time_limits.h"
 
 namespace sc::runners {
 
@@ -24,6 +25,11 @@ struct start_record {
     // Why the last attempt did not start, or why the end of the child that ran is unknown; the
     // error state of the failed start says the same.
     runtime::error failure;
+    // The time limit that ended the child (and everything it started) before it ended itself.
+    runtime::limit_kind stopped_by = runtime::limit_kind::none;
+    // The child could not join the run's job, and was ended before it ran: a limited run does
+    // not go on without the protection it asked for.
+    bool kept_out_of_job = false;
 
     std::string_view application_name() const { return {application, application_length}; }
 

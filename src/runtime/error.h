@@ -24,6 +24,7 @@ inline constexpr std::uint32_t command_line_too_long = 10;
 inline constexpr std::uint32_t lock_violation = 33;
 inline constexpr std::uint32_t broken_pipe = 109;
 inline constexpr std::uint32_t disk_full = 112;
+inline constexpr std::uint32_t wait_timeout = 258;  // a wait whose time ran out
 }  // namespace os_error_number
 
 // The error code for an OS error number.

@@ -7,8 +7,10 @@
 #include "platform/journal_calls.h"
 #include "platform/memory.h"
 #include "runtime/environment.h"
+#include "runtime/error.h"
 #include "runtime/journal_fields.h"
 #include "runtime/json_text.h"
+#include "runtime/report_line.h"
 #include "runtime/strict_mode.h"
 
 namespace sc::runtime {
@@ -58,8 +60,27 @@ std::size_t format_time(const platform::utc_time& t, char* into) {
     return static_cast<std::size_t>(at - into);
 }
 
+// Says once, on standard error, that the journal asked for is not being written.
+void say_journal_lost(std::string_view what, std::uint32_t error, std::string_view consequence) {
+    report_line line;
+    line << "\r\nthe journal " << journal().name.substr(0, 600) << " " << what;
+    if (error) line << " (error " << error << ")";
+    line << ": " << consequence << "\r\n";
+    line.write();
+}
+
+// Stops a journal that failed while the run writes it.
+void lose_journal(std::string_view what, std::uint32_t error) {
+    stop_journal();
+    say_journal_lost(what, error, "it ends here");
+}
+
+std::string_view limit_word(limit_kind kind) { return kind == limit_kind::run ? "run" : "step"; }
+
 std::string_view end_how(end_kind kind) {
     switch (kind) {
+        case end_kind::limit_stop: return "limit stop";
+        case end_kind::refused: return "refused";
         case end_kind::stop: return "stop";
         case end_kind::run_time_error: return "run-time error";
         case end_kind::strict_stop: return "strict stop";
@@ -106,16 +127,25 @@ void write_start_line(std::string_view version) {
 
 }  // namespace
 
-void open_journal(std::string_view version) {
+bool open_journal(std::string_view version) {
     std::optional<std::string_view> name = find_environment_value("SETCONTROL_JOURNAL");
-    if (!name || name->empty()) return;
+    if (!name || name->empty()) return true;
     journal_state& j = journal();
+    j.name = *name;
     j.buffer = static_cast<char*>(platform::allocate(line_capacity + utf8_capacity));
-    if (!j.buffer) return;
     // The value is followed by a zero byte in the environment table.
-    j.file = platform::open_append_file(name->data());
-    if (j.file == platform::no_handle) return stop_journal();
+    if (j.buffer) j.file = platform::open_append_file(name->data());
+    if (j.file == platform::no_handle) {
+        const std::uint32_t error =
+            j.buffer ? platform::last_error() : static_cast<std::uint32_t>(os_error_number::not_enough_memory);
+        stop_journal();
+        say_journal_lost("cannot be opened", error,
+                         strict_mode() ? "strict mode does not run without it; nothing was run"
+                                       : "the run goes on without it");
+        return false;
+    }
     write_start_line(version);
+    return true;
 }
 
 bool journal_on() { return journal().file != platform::no_handle; }
@@ -177,14 +207,15 @@ void journal_line::write() {
     }
     if (!ok_ || !line.put("}\n") || !journal_on()) {
         // A line that could not be made is a gap no reader could see: the journal ends here.
-        stop_journal();
+        if (journal_on()) lose_journal("lost a line it could not make", 0);
         return;
     }
     std::uint32_t done = 0;
     const std::string_view bytes = line.bytes();
-    if (!platform::write_file(journal().file, bytes.data(), static_cast<std::uint32_t>(bytes.size()), done) ||
-        done != bytes.size())
-        stop_journal();
+    if (!platform::write_file(journal().file, bytes.data(), static_cast<std::uint32_t>(bytes.size()), done))
+        lose_journal("could not be written", platform::last_error());
+    else if (done != bytes.size())
+        lose_journal("could not be written whole", 0);
 }
 
 void note_run_end(const run_end& end) { journal().end = end; }
@@ -206,6 +237,11 @@ void close_journal(std::uint32_t status) {
         case end_kind::run_time_error:
         case end_kind::start_up_report: line.text("error", end.error); break;
         case end_kind::strict_stop: line.set("set", end.set).text("step", end.step); break;
+        case end_kind::limit_stop:
+            line.set("set", end.set).text("step", end.step).text("limit", limit_word(end.limit));
+            line.number("seconds", end.seconds).number("ms", static_cast<std::int64_t>(end.ms));
+            break;
+        case end_kind::refused: line.set("set", end.set).text("step", end.step).number("os_error", end.os_error); break;
         case end_kind::exception: line.number("code", end.code); break;
         case end_kind::stop:
         case end_kind::exit: break;

@@ -2,7 +2,8 @@
 // it for each step of the run, so that an unattended run leaves evidence of what each set got.
 // The journal never changes the run: its handle is not inheritable and stays outside the
 // descriptor table, and any failure (no file, no memory, a failed write) only stops the journal,
-// whose missing "end" line then tells a reader that the end was not recorded. Without the
+// said once on standard error, whose missing "end" line then tells a reader that the end was not
+// recorded. Only strict mode refuses to start a run whose journal cannot be opened. Without the
 // variable nothing here makes an OS call.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "platform/handle.h"
+#include "runtime/limit_kind.h"
 
 namespace sc::runtime {
 
@@ -20,17 +22,22 @@ struct set_label {
 };
 
 // How the run ended, as the end line tells it.
-enum class end_kind { exit, stop, run_time_error, strict_stop, exception, start_up_report };
+enum class end_kind { exit, stop, run_time_error, strict_stop, exception, start_up_report, limit_stop, refused };
 struct run_end {
     end_kind kind = end_kind::exit;
     char error[6] = {};           // "F6415", "R6024"
     std::uint32_t code = 0;       // an exception's code
-    set_label set;                // where a strict stop struck
+    set_label set;                // where a strict stop, a limit stop or a refused child struck
     std::string_view step;        // and at which step
+    limit_kind limit = limit_kind::none;  // a limit stop's limit
+    std::uint32_t seconds = 0;    // and its seconds
+    std::uint64_t ms = 0;         // how long its step had run
+    std::uint32_t os_error = 0;   // why a child was refused its place in the job
 };
 
 struct journal_state {
     platform::handle file = platform::no_handle;
+    std::string_view name;        // SETCONTROL_JOURNAL's value, in the environment table
     char* buffer = nullptr;       // one line, then room to convert a text to UTF-8
     bool marker_noted = false;    // the marker line is written
     set_label current_set;        // the part of the run a pause belongs to
@@ -39,8 +46,10 @@ struct journal_state {
 // The process's journal, kept in the process state.
 journal_state& journal();
 
-// Opens the journal named by SETCONTROL_JOURNAL, if any, and writes its start line.
-void open_journal(std::string_view version);
+// Opens the journal named by SETCONTROL_JOURNAL, if any, and writes its start line. One that
+// cannot be opened is said on standard error, and false returned: the run goes on without it
+// unless strict mode, which then refuses to run.
+bool open_journal(std::string_view version);
 bool journal_on();
 
 // Milliseconds of the platform's tick count, for durations; 0 when the journal is off.

@@ -20,12 +20,19 @@ constexpr journal_field rows[] = {
     {.event = "control", .name = "set_count", .kind = number, .nullable = false, .when = always},
     {.event = "control", .name = "monitor_flag", .kind = number, .nullable = false, .when = always},
 
+    {.event = "begin", .name = "set", .kind = set, .nullable = false, .when = always},
+    {.event = "begin", .name = "step", .kind = text, .nullable = false, .when = always},
+    {.event = "begin", .name = "command", .kind = text, .nullable = false, .when = "a command"},
+    {.event = "begin", .name = "path", .kind = text, .nullable = false, .when = "a program"},
+    {.event = "begin", .name = "arguments", .kind = text, .nullable = false, .when = "a program"},
+
     {.event = "command", .name = "set", .kind = set, .nullable = false, .when = always},
     {.event = "command", .name = "role", .kind = text, .nullable = false, .when = always},
     {.event = "command", .name = "command", .kind = text, .nullable = false, .when = always},
     {.event = "command", .name = "interpreter", .kind = text, .nullable = true, .when = always},
     {.event = "command", .name = "started", .kind = flag, .nullable = false, .when = always},
     {.event = "command", .name = "exit_code", .kind = number, .nullable = true, .when = always},
+    {.event = "command", .name = "os_error", .kind = number, .nullable = false, .when = "not started, or its end unknown"},
     {.event = "command", .name = "ms", .kind = number, .nullable = false, .when = always},
 
     {.event = "program", .name = "set", .kind = set, .nullable = false, .when = always},
@@ -33,6 +40,7 @@ constexpr journal_field rows[] = {
     {.event = "program", .name = "arguments", .kind = text, .nullable = false, .when = always},
     {.event = "program", .name = "started", .kind = flag, .nullable = false, .when = always},
     {.event = "program", .name = "exit_code", .kind = number, .nullable = true, .when = always},
+    {.event = "program", .name = "os_error", .kind = number, .nullable = false, .when = "not started, or its end unknown"},
     {.event = "program", .name = "status", .kind = number, .nullable = false, .when = always},
     {.event = "program", .name = "ms", .kind = number, .nullable = false, .when = always},
     {.event = "program", .name = "output", .kind = text, .nullable = false, .when = "the calculation only"},
@@ -48,8 +56,12 @@ constexpr journal_field rows[] = {
     {.event = "end", .name = "status", .kind = number, .nullable = false, .when = always},
     {.event = "end", .name = "how", .kind = text, .nullable = false, .when = always},
     {.event = "end", .name = "error", .kind = text, .nullable = false, .when = "a run-time error or start-up report"},
-    {.event = "end", .name = "set", .kind = set, .nullable = false, .when = "a strict stop"},
-    {.event = "end", .name = "step", .kind = text, .nullable = false, .when = "a strict stop"},
+    {.event = "end", .name = "set", .kind = set, .nullable = false, .when = "a strict stop, limit stop or refused child"},
+    {.event = "end", .name = "step", .kind = text, .nullable = false, .when = "a strict stop, limit stop or refused child"},
+    {.event = "end", .name = "limit", .kind = text, .nullable = false, .when = "a limit stop"},
+    {.event = "end", .name = "seconds", .kind = number, .nullable = false, .when = "a limit stop"},
+    {.event = "end", .name = "ms", .kind = number, .nullable = false, .when = "a limit stop"},
+    {.event = "end", .name = "os_error", .kind = number, .nullable = false, .when = "a refused child"},
     {.event = "end", .name = "code", .kind = number, .nullable = false, .when = "an exception"},
 };
 

@@ -11,6 +11,4 @@ bool strict_mode();
 // The flag itself, kept in the process state.
 bool& strict_flag();
 
-inline constexpr unsigned strict_stop_status = 3;
-
 }  // namespace sc::runtime

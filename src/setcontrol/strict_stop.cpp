@@ -1,51 +1,17 @@
 #include "setcontrol/strict_stop.h"
 
-#include <charconv>
-#include <cstring>
-
-#include "runtime/descriptor_table.h"
 #include "runtime/exit.h"
-#include "runtime/raw_write.h"
+#include "runtime/exit_statuses.h"
+#include "runtime/report_line.h"
 #include "runtime/strict_mode.h"
+#include "runners/step_report.h"
 #include "setcontrol/set_commands.h"
 
 namespace sc::setcontrol {
 namespace {
 
-// The line is put together in place and written by one write. Its parts are the sequence's
-// constants, located paths (kept to runners::start_record::name_capacity) and numbers, so it always fits.
-class stop_line {
-public:
-    stop_line& operator<<(std::string_view text) {
-        std::size_t n = std::min(text.size(), sizeof text_ - length_);
-        std::memcpy(text_ + length_, text.data(), n);
-        length_ += n;
-        return *this;
-    }
-    stop_line& operator<<(std::uint32_t number) {
-        char digits[12];
-        char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-        return *this << std::string_view(digits, static_cast<std::size_t>(end - digits));
-    }
-    std::string_view text() const { return {text_, length_}; }
-
-private:
-    char text_[1024];
-    std::size_t length_ = 0;
-};
-
-void where(stop_line& line, const runtime::set_label& set) {
-    if (set.name.empty())
-        line << "set " << static_cast<std::uint32_t>(set.number);
-    else
-        line << "the " << set.name << " run";
-}
-
-void what_went_wrong(stop_line& line, const runners::step_record& s) {
-    if (s.command)
-        line << s.step << " command \"" << s.subject << "\" ";
-    else
-        line << "program " << s.program_file() << " ";
+void what_went_wrong(runtime::report_line& line, const runners::step_record& s) {
+    runners::put_subject(line, s);
     const runners::start_record& r = s.start;
     if (!r.started)
         line << (s.command ? "could not start the command interpreter" : "could not be started") << " (error "
@@ -63,13 +29,13 @@ void what_went_wrong(stop_line& line, const runners::step_record& s) {
 
 void stop_if_strict(const runners::step_record& step) {
     if (!runtime::strict_mode() || !step.failed()) return;
-    stop_line line;
+    runtime::report_line line;
     line << "\r\nstrict stop in ";
-    where(line, step.set);
+    runners::put_where(line, step.set);
     line << ": ";
     what_went_wrong(line, step);
     line << "\r\n";
-    runtime::write_or_drop(runtime::report_handle(), line.text());
+    line.write();
 
     runtime::run_end end;
     end.kind = runtime::end_kind::strict_stop;

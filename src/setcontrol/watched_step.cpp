@@ -5,6 +5,7 @@
 
 #include "platform/journal_calls.h"
 #include "runners/command_runner.h"
+#include "runners/limit_stop.h"
 #include "runners/program_runner.h"
 #include "runners/run_journal.h"
 #include "runtime/strict_mode.h"
@@ -38,8 +39,10 @@ runners::step_record step_of(const runtime::set_label& set, std::string_view ste
 runners::step_record run_copy(const runtime::set_label& set, std::string_view role, std::string_view command,
                               std::int32_t& command_status) {
     runners::step_record s = step_of(set, role, true, command);
+    runners::begin_step(s);
     const std::uint64_t started_at = runtime::journal_ticks();
     command_status = runners::run_command(command, s.start);
+    runners::stop_if_limited(s);
     s.status = command_status;
     s.ms = runtime::journal_ticks() - started_at;
     runners::journal_step(s);
@@ -59,8 +62,10 @@ runners::step_record run_step_program(const runtime::set_label& set, std::string
         std::memcpy(output_name, output_file.data(), std::min(output_file.size(), sizeof output_name - 1));
         before = stamp_of(output_name);
     }
+    runners::begin_step(s);
     const std::uint64_t started_at = runtime::journal_ticks();
     run_status = runners::run_program(program, arguments, s.start);
+    runners::stop_if_limited(s);
     s.status = run_status;
     if (watch) s.output = compare(before, stamp_of(output_name));
     s.ms = runtime::journal_ticks() - started_at;

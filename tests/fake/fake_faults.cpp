@@ -14,6 +14,9 @@ const std::vector<std::string>& failable_operations() {
         "write_file",       "close_handle",          "get_file_identity", "file_exists",
         "delete_file",      "set_file_pointer",      "set_end_of_file",   "create_process",
         "wait_for_process", "get_exit_code",
+        // a run with a time limit
+        "create_owning_job", "assign_to_job", "resume_thread", "terminate_process", "terminate_job",
+        "count_job_processes", "start_watch",
         // the journal's and strict mode's
         "open_append_file", "get_file_stamp", "get_module_path", "ansi_to_utf8",
         // the pre-flight check

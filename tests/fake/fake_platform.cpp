@@ -14,7 +14,7 @@
 namespace sc::fake {
 namespace {
 
-enum class object_kind { stream, file, process, thread };
+enum class object_kind { stream, file, process, thread, job };
 
 struct object {
     object_kind kind = object_kind::file;
@@ -26,6 +26,16 @@ struct object {
     bool open = true;
     bool append = false;        // every write goes to the end
     bool inheritable = true;    // as create_file makes them
+    // A process: the program it runs once resumed, when it was created suspended; when it began
+    // (the tick count) and how long it ran; the job it is in; whether it still runs (a wait for
+    // it timed out and nothing has ended it).
+    fake::program pending;
+    fake::spawned child;
+    std::uint64_t began = 0;
+    std::uint64_t runs_ms = 0;
+    platform::handle job = platform::no_handle;
+    bool running = false;
+    platform::handle process = platform::no_handle;  // a thread's process
 };
 
 state the_state;
@@ -273,6 +283,11 @@ bool read_file(handle h, void* into, std::uint32_t count, std::uint32_t& done) {
     done = 0;
     auto f = take_fault("read_file", h);
     auto* o = find_object(h);
+    // A reply nobody types: the pause's watch finds its time passed while the read waits.
+    if (o && o->kind == object_kind::stream && o->stream_index == 0 && fake::os().watch && fake::os().watch_fires_at_read) {
+        fake::os().ticks += fake::os().watch_ms;
+        fake::os().watch();
+    }
     if (!o) return fail(error_invalid_handle);
     std::string* source = nullptr;
     std::size_t* position = nullptr;
@@ -402,6 +417,16 @@ bool set_end_of_file(handle h) {
     return true;
 }
 
+// Runs a created process's program: its callback, whose moves of the clock are how long it ran.
+static void run_pending(object& process) {
+    if (!process.pending) return;
+    fake::program program = std::move(process.pending);
+    process.pending = nullptr;
+    process.began = fake::os().ticks;
+    process.exit_code = program(process.child);
+    process.runs_ms = fake::os().ticks - process.began;
+}
+
 bool create_process(const process_request& request, process_handles& started) {
     const internal_scope scope;
     auto& s = fake::os();
@@ -423,19 +448,30 @@ bool create_process(const process_request& request, process_handles& started) {
     s.started.push_back(child);
     object process;
     process.kind = object_kind::process;
-    process.exit_code = p->second(child);
+    process.pending = p->second;
+    process.child = child;
     started.process = add_object(process);
+    if (!request.suspended) run_pending(objects[started.process]);
     object thread;
     thread.kind = object_kind::thread;
+    thread.process = started.process;
     started.thread = add_object(thread);
     return true;
 }
 
-bool wait_for_process(handle process) {
+wait_outcome wait_for_process(handle process, std::uint32_t ms) {
     const internal_scope scope;
-    record("wait_for_process", process);
-    if (auto f = take_fault("wait_for_process", process)) return fail(f->error);
-    return find_object(process) ? true : fail(error_invalid_handle);
+    record("wait_for_process", process, ms);
+    if (auto f = take_fault("wait_for_process", process)) return fail(f->error), wait_outcome::failed;
+    object* o = find_object(process);
+    if (!o) return fail(error_invalid_handle), wait_outcome::failed;
+    if (o->kind == object_kind::process && ms != wait_forever && o->runs_ms > ms) {
+        // It is still running when the wait gives up: the clock stands at the end of the wait.
+        fake::os().ticks = o->began + ms;
+        o->running = true;
+        return wait_outcome::timed_out;
+    }
+    return wait_outcome::ended;
 }
 
 bool get_exit_code(handle process, std::uint32_t& code) {
@@ -545,6 +581,102 @@ bool ansi_to_utf8(const char* text, std::uint32_t length, char* into, std::uint3
     std::memcpy(into, out.data(), out.size());
     written = static_cast<std::uint32_t>(out.size());
     return true;
+}
+
+handle create_owning_job() {
+    const internal_scope scope;
+    record("create_owning_job");
+    if (auto f = take_fault("create_owning_job")) return fail(f->error), no_handle;
+    object job;
+    job.kind = object_kind::job;
+    job.inheritable = false;
+    return add_object(job);
+}
+
+bool assign_to_job(handle job, handle process) {
+    const internal_scope scope;
+    record("assign_to_job", process);
+    if (auto f = take_fault("assign_to_job", process)) return fail(f->error);
+    object* j = find_object(job);
+    object* p = find_object(process);
+    if (!j || j->kind != object_kind::job || !p || p->kind != object_kind::process) return fail(error_invalid_handle);
+    p->job = job;
+    return true;
+}
+
+bool resume_thread(handle thread) {
+    const internal_scope scope;
+    record("resume_thread", thread);
+    if (auto f = take_fault("resume_thread", thread)) return fail(f->error);
+    object* t = find_object(thread);
+    if (!t || t->kind != object_kind::thread) return fail(error_invalid_handle);
+    run_pending(objects[t->process]);
+    return true;
+}
+
+bool terminate_process(handle process, std::uint32_t code) {
+    const internal_scope scope;
+    record("terminate_process", process, code);
+    if (auto f = take_fault("terminate_process", process)) return fail(f->error);
+    object* p = find_object(process);
+    if (!p || p->kind != object_kind::process) return fail(error_invalid_handle);
+    p->pending = nullptr;  // one still suspended never runs
+    p->running = false;
+    p->exit_code = code;
+    return true;
+}
+
+bool terminate_job(handle job, std::uint32_t code) {
+    const internal_scope scope;
+    record("terminate_job", job, code);
+    if (auto f = take_fault("terminate_job", job)) return fail(f->error);
+    object* j = find_object(job);
+    if (!j || j->kind != object_kind::job) return fail(error_invalid_handle);
+    for (auto& [h, o] : objects)
+        if (o.kind == object_kind::process && o.job == job && o.running) {
+            o.running = false;
+            o.exit_code = code;
+        }
+    return true;
+}
+
+bool count_job_processes(handle job, std::uint32_t& count) {
+    const internal_scope scope;
+    record("count_job_processes", job);
+    count = 0;
+    if (auto f = take_fault("count_job_processes", job)) return fail(f->error);
+    object* j = find_object(job);
+    if (!j || j->kind != object_kind::job) return fail(error_invalid_handle);
+    for (const auto& [h, o] : objects) count += o.kind == object_kind::process && o.job == job && o.running;
+    if (fake::os().job_lingers > 0) {
+        --fake::os().job_lingers;
+        count += 1;
+    }
+    return true;
+}
+
+void sleep_ms(std::uint32_t ms) {
+    const internal_scope scope;
+    record("sleep_ms", no_handle, ms);
+    fake::os().ticks += ms;
+}
+
+handle start_watch(std::uint32_t ms, watch_expired on_time) {
+    const internal_scope scope;
+    record("start_watch", no_handle, ms);
+    if (auto f = take_fault("start_watch")) return fail(f->error), no_handle;
+    fake::os().watch = on_time;
+    fake::os().watch_ms = ms;
+    object thread;
+    thread.kind = object_kind::thread;
+    return add_object(thread);
+}
+
+void stop_watch(handle watch) {
+    const internal_scope scope;
+    record("stop_watch", watch);
+    fake::os().watch = nullptr;
+    if (object* t = find_object(watch)) t->open = false;
 }
 
 }  // namespace sc::platform

@@ -18,6 +18,7 @@
 
 #include "platform/files.h"
 #include "platform/handle.h"
+#include "platform/jobs.h"
 #include "platform/journal_calls.h"
 #include "platform/this_process.h"
 
@@ -129,10 +130,17 @@ struct state {
     // The clock and the program's own facts, for the journal. Each change of a file's bytes takes
     // the next tick of `write_clock` as its last-write time.
     platform::utc_time utc{2026, 12, 13, 9, 30, 15, 250};
-    std::uint64_t ticks = 1000;                // what get_tick_ms answers; programs may move it
+    std::uint64_t ticks = 1000;                // what get_tick_ms answers; a program's moves of it are how long it runs
     std::uint32_t process_id = 4242;
     std::string module_path = "C:\\KVRA\\setcontrol.exe";
     std::uint64_t write_clock = 0;
+    // The pause's watch, while one runs: what start_watch was given. With `watch_fires_at_read`,
+    // a read of standard input finds the watch's time passed, as a reply nobody types would.
+    platform::watch_expired watch = nullptr;
+    std::uint32_t watch_ms = 0;
+    bool watch_fires_at_read = false;
+    // How many more counts of the job's processes find one still there, after it was ended.
+    int job_lingers = 0;
     std::map<std::string, std::uint64_t> write_times;  // key: normalised name
 };
 

@@ -21,12 +21,13 @@ inline const std::string fake_nuvor = "C:\\KVRA\\NUVOR.EXE";
 inline const std::string fake_final = "C:\\KVRA\\ravolinex.exe";
 
 // What the calculation does when FSM.TXT holds a set's input ("set k").
+inline constexpr std::uint64_t copy_ms = 5, calculation_ms = 40, final_ms = 7;
+
 struct calculation_behaviour {
     std::uint32_t exit_code = 0;
     bool writes_output = true;
+    std::uint64_t ms = calculation_ms;  // how long it runs
 };
-
-inline constexpr std::uint64_t copy_ms = 5, calculation_ms = 40, final_ms = 7;
 
 inline void install_fake_tool_chain(int sets, std::map<std::string, calculation_behaviour> by_input = {}) {
     fake::add_folder("C:\\WIN");
@@ -41,10 +42,10 @@ inline void install_fake_tool_chain(int sets, std::map<std::string, calculation_
         return 0u;
     });
     fake::add_program(fake_nuvor, [by_input](const fake::spawned&) {
-        fake::os().ticks += calculation_ms;
         std::string input = fake::has_file("C:\\KVRA\\FSM.TXT") ? fake::file_bytes("C:\\KVRA\\FSM.TXT") : "none";
         auto b = by_input.find(input);
         calculation_behaviour behaviour = b == by_input.end() ? calculation_behaviour{} : b->second;
+        fake::os().ticks += behaviour.ms;
         if (behaviour.writes_output) fake::add_file("C:\\KVRA\\DaridOut.txt", "result of " + input);
         return behaviour.exit_code;
     });

@@ -1,6 +1,6 @@
-// The controller's platform functions over the Win32 API: with win32_check_calls.cpp, the only
-// files of the product that include <windows.h>. Each function is the one Win32 call its name
-// says, with no policy of its own.
+// The controller's platform functions over the Win32 API: with win32_check_calls.cpp and
+// win32_jobs.cpp, the only files of the product that include <windows.h>. Each function is the
+// one Win32 call its name says, with no policy of its own.
 #include <windows.h>
 
 #include "platform/files.h"
@@ -146,7 +146,8 @@ bool create_process(const process_request& request, process_handles& started) {
     info.cbReserved2 = request.reserved_size;
     info.lpReserved2 = const_cast<LPBYTE>(request.reserved);
     PROCESS_INFORMATION child{};
-    if (!CreateProcessA(request.application, request.command_line, nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+    const DWORD flags = request.suspended ? CREATE_SUSPENDED : 0;
+    if (!CreateProcessA(request.application, request.command_line, nullptr, nullptr, TRUE, flags, nullptr, nullptr,
                         &info, &child))
         return false;
     started.process = reinterpret_cast<handle>(child.hProcess);
@@ -154,7 +155,13 @@ bool create_process(const process_request& request, process_handles& started) {
     return true;
 }
 
-bool wait_for_process(handle process) { return WaitForSingleObject(to_win(process), INFINITE) != WAIT_FAILED; }
+wait_outcome wait_for_process(handle process, std::uint32_t ms) {
+    switch (WaitForSingleObject(to_win(process), ms)) {
+        case WAIT_OBJECT_0: return wait_outcome::ended;
+        case WAIT_TIMEOUT: return wait_outcome::timed_out;
+        default: return wait_outcome::failed;
+    }
+}
 
 bool get_exit_code(handle process, std::uint32_t& code) {
     DWORD value = 0;

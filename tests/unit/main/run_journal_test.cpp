@@ -30,8 +30,21 @@ std::string start_line(bool strict) {
 std::string control_line(const std::string& count, const std::string& flag) {
     return line("control", R"(,"set_count":)" + count + R"(,"monitor_flag":)" + flag);
 }
+// The line a step begins with, so that a run killed or hung there is seen to be there.
+std::string begin_command(const std::string& set, const std::string& role, const std::string& command) {
+    return line("begin", R"(,"set":)" + set + R"(,"step":")" + role + R"(","command":")" + command + "\"");
+}
+std::string begin_program(const std::string& set, const std::string& step, const std::string& path,
+                          const std::string& arguments) {
+    return line("begin", R"(,"set":)" + set + R"(,"step":")" + step + R"(","path":")" + path + R"(","arguments":")" +
+                             arguments + "\"");
+}
+std::string begin_calculation(const std::string& set, const std::string& arguments = "") {
+    return begin_program(set, "calculation", R"(C:\\KVRA\\NUVOR.EXE)", arguments);
+}
+std::string begin_final() { return begin_program(R"("final")", "final", R"(C:\\KVRA\\ravolinex.exe)", ""); }
 std::string copy_line(const std::string& set, const std::string& role, const std::string& command, int code) {
-    return line("command", R"(,"set":)" + set + R"(,"role":")" + role + R"(","command":")" + command +
+    return begin_command(set, role, command) + line("command", R"(,"set":)" + set + R"(,"role":")" + role + R"(","command":")" + command +
                                R"(","interpreter":"C:\\WIN\\CMD.EXE","started":true,"exit_code":)" +
                                std::to_string(code) + R"(,"ms":5)");
 }
@@ -49,12 +62,12 @@ std::string save(int k, int code = 0) {
 }
 std::string calculation(const std::string& set, const std::string& arguments, const std::string& code,
                         const std::string& status, const std::string& output) {
-    return line("program", R"(,"set":)" + set + R"(,"path":"C:\\KVRA\\NUVOR.EXE","arguments":")" + arguments +
+    return begin_program(set, "calculation", R"(C:\\KVRA\\NUVOR.EXE)", arguments) + line("program", R"(,"set":)" + set + R"(,"path":"C:\\KVRA\\NUVOR.EXE","arguments":")" + arguments +
                                R"(","started":true,"exit_code":)" + code + R"(,"status":)" + status +
                                R"(,"ms":40,"output":")" + output + "\"");
 }
 std::string final_line() {
-    return line("program",
+    return begin_program(R"("final")", "final", R"(C:\\KVRA\\ravolinex.exe)", "") + line("program",
                 R"(,"set":"final","path":"C:\\KVRA\\ravolinex.exe","arguments":"","started":true,"exit_code":0,"status":0,"ms":7)");
 }
 std::string pause_line(const std::string& set, const std::string& reply, bool run) {
@@ -155,8 +168,8 @@ TEST_F(run_journal, ACalculationThatCannotStartAndAFailedEndAreJournalled) {
     EXPECT_EQ(run("\r\n"), 1u);
     EXPECT_EQ(journal(),
               start_line(false) + control_line("1", "0") + stage_input(1) + stage_line(1) +
-                  line("program",
-                       R"(,"set":1,"path":"C:\\KVRA\\NUVOR.EXE","arguments":"","started":false,"exit_code":null,"status":-1,"ms":0,"output":"missing")") +
+                  begin_calculation("1") + line("program",
+                       R"(,"set":1,"path":"C:\\KVRA\\NUVOR.EXE","arguments":"","started":false,"exit_code":null,"os_error":3,"status":-1,"ms":0,"output":"missing")") +
                   pause_line("1", "", false) + save(1, 1) + final_line() +
                   line("marker", R"(,"written":false,"reason":"run-time error")") +
                   line("end", R"(,"status":1,"how":"run-time error","error":"F6415")"));
@@ -170,7 +183,7 @@ TEST_F(run_journal, ExceptionsAndStartUpReportsEndTheJournalWithTheirCode) {
         return 0u;
     });
     EXPECT_EQ(run(), 0xC0000005u);
-    EXPECT_EQ(journal(), start_line(false) + control_line("1", "0") + stage_input(1) + stage_line(1) +
+    EXPECT_EQ(journal(), start_line(false) + control_line("1", "0") + stage_input(1) + stage_line(1) + begin_calculation("1") +
                              line("marker", R"(,"written":false,"reason":"exception")") +
                              line("end", R"(,"status":3221225477,"how":"exception","code":3221225477)"));
 
@@ -212,7 +225,8 @@ TEST_F(run_journal, EachPartOfTheTimeIsPaddedToItsOwnWidth) {
     with_journal();
     EXPECT_EQ(run("\r\n"), 0u);
     std::string expected = start_line(false) + control_line("0", "0") +
-                           line("program", R"(,"set":"single","path":"C:\\KVRA\\NUVOR.EXE","arguments":"","started":false,"exit_code":null,"status":-1,"ms":0,"output":"missing")") +
+                           begin_calculation(R"("single")") +
+                           line("program", R"(,"set":"single","path":"C:\\KVRA\\NUVOR.EXE","arguments":"","started":false,"exit_code":null,"os_error":3,"status":-1,"ms":0,"output":"missing")") +
                            final_line() + marker_written + stop_end;
     // The same lines at the clock's other time.
     const std::string usual = "2026-12-13T09:30:15.250Z";
@@ -230,8 +244,8 @@ TEST_F(run_journal, AChildWhoseEndIsLostHasNoExitCode) {
     EXPECT_EQ(run("\r\n"), 0u);
     EXPECT_EQ(journal(),
               start_line(false) + control_line("1", "0") + stage_input(1) + stage_line(1) +
-                  line("program",
-                       R"(,"set":1,"path":"C:\\KVRA\\NUVOR.EXE","arguments":"","started":true,"exit_code":null,"status":-1,"ms":40,"output":"written")") +
+                  begin_calculation("1") + line("program",
+                       R"(,"set":1,"path":"C:\\KVRA\\NUVOR.EXE","arguments":"","started":true,"exit_code":null,"os_error":6,"status":-1,"ms":40,"output":"written")") +
                   pause_line("1", "", false) + save(1) + final_line() + marker_written + stop_end);
 }
 
@@ -242,17 +256,17 @@ TEST_F(run_journal, ARefusedInterpreterIsNamedAndDidNotStart) {
     with_journal();
     fake::inject({"create_process", 1, 5, 0, false, true});
     EXPECT_EQ(run("\r\n"), 0u);
-    const std::string refused = R"(","interpreter":"C:\\WIN\\cmd.exe","started":false,"exit_code":null,"ms":0)";
+    const std::string refused = R"(","interpreter":"C:\\WIN\\cmd.exe","started":false,"exit_code":null,"os_error":5,"ms":0)";
     EXPECT_EQ(journal(),
               start_line(false) + control_line("1", "0") +
-                  line("command", R"(,"set":1,"role":"stage-input","command":"copy c:\\KVRA\\FSM1.TXT  c:\\KVRA\\FSM.TXT)" + refused) +
-                  line("command", R"(,"set":1,"role":"stage-line","command":"copy c:\\KVRA\\D1.TXT  c:\\KVRA\\disc-line.dat)" + refused) +
-                  line("program",
-                       R"(,"set":1,"path":"C:\\KVRA\\NUVOR.EXE","arguments":"","started":false,"exit_code":null,"status":-1,"ms":0,"output":"missing")") +
+                  begin_command("1", "stage-input", R"(copy c:\\KVRA\\FSM1.TXT  c:\\KVRA\\FSM.TXT)") + line("command", R"(,"set":1,"role":"stage-input","command":"copy c:\\KVRA\\FSM1.TXT  c:\\KVRA\\FSM.TXT)" + refused) +
+                  begin_command("1", "stage-line", R"(copy c:\\KVRA\\D1.TXT  c:\\KVRA\\disc-line.dat)") + line("command", R"(,"set":1,"role":"stage-line","command":"copy c:\\KVRA\\D1.TXT  c:\\KVRA\\disc-line.dat)" + refused) +
+                  begin_calculation("1") + line("program",
+                       R"(,"set":1,"path":"C:\\KVRA\\NUVOR.EXE","arguments":"","started":false,"exit_code":null,"os_error":5,"status":-1,"ms":0,"output":"missing")") +
                   pause_line("1", "", false) +
-                  line("command", R"(,"set":1,"role":"save","command":"copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut1.txt)" + refused) +
-                  line("program",
-                       R"(,"set":"final","path":"C:\\KVRA\\ravolinex.exe","arguments":"","started":false,"exit_code":null,"status":-1,"ms":0)") +
+                  begin_command("1", "save", R"(copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut1.txt)") + line("command", R"(,"set":1,"role":"save","command":"copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut1.txt)" + refused) +
+                  begin_final() + line("program",
+                       R"(,"set":"final","path":"C:\\KVRA\\ravolinex.exe","arguments":"","started":false,"exit_code":null,"os_error":5,"status":-1,"ms":0)") +
                   marker_written + stop_end);
 }
 
@@ -264,13 +278,13 @@ TEST_F(run_journal, ACommandWithNoInterpreterToTryNamesNone) {
     fake::os().files.erase(fake::normalise(fake_shell));
     with_journal();
     EXPECT_EQ(run("\r\n"), 0u);
-    const std::string none = R"(","interpreter":null,"started":false,"exit_code":null,"ms":0)";
+    const std::string none = R"(","interpreter":null,"started":false,"exit_code":null,"os_error":2,"ms":0)";
     EXPECT_EQ(journal(),
               start_line(false) + control_line("1", "0") +
-                  line("command", R"(,"set":1,"role":"stage-input","command":"copy c:\\KVRA\\FSM1.TXT  c:\\KVRA\\FSM.TXT)" + none) +
-                  line("command", R"(,"set":1,"role":"stage-line","command":"copy c:\\KVRA\\D1.TXT  c:\\KVRA\\disc-line.dat)" + none) +
+                  begin_command("1", "stage-input", R"(copy c:\\KVRA\\FSM1.TXT  c:\\KVRA\\FSM.TXT)") + line("command", R"(,"set":1,"role":"stage-input","command":"copy c:\\KVRA\\FSM1.TXT  c:\\KVRA\\FSM.TXT)" + none) +
+                  begin_command("1", "stage-line", R"(copy c:\\KVRA\\D1.TXT  c:\\KVRA\\disc-line.dat)") + line("command", R"(,"set":1,"role":"stage-line","command":"copy c:\\KVRA\\D1.TXT  c:\\KVRA\\disc-line.dat)" + none) +
                   calculation("1", "", "0", "0", "written") +
-                  line("command", R"(,"set":1,"role":"save","command":"copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut1.txt)" + none) +
+                  begin_command("1", "save", R"(copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut1.txt)") + line("command", R"(,"set":1,"role":"save","command":"copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut1.txt)" + none) +
                   final_line() + marker_written + stop_end);
 }
 
@@ -390,16 +404,19 @@ TEST_F(run_journal, WithoutTheVariablesNoNewOsCallIsMade) {
     };
     const std::vector<std::string> plain = calls_of({});
     for (const char* op : {"open_append_file", "get_file_stamp", "get_utc_time", "get_tick_ms",
-                                  "get_process_id", "get_module_path", "ansi_to_utf8"})
+                           "get_process_id", "get_module_path", "ansi_to_utf8", "create_owning_job",
+                           "assign_to_job", "resume_thread", "terminate_process", "terminate_job",
+                           "count_job_processes", "sleep_ms", "start_watch", "stop_watch"})
         EXPECT_EQ(fake::count_calls(op), 0) << op;
     EXPECT_EQ(calls_of({"SETCONTROL_JOURNAL=", "SETCONTROL_STRICT=0"}), plain);
     EXPECT_EQ(calls_of({"SETCONTROL_STRICT=yes"}), plain);
 }
 
-// What a run without a journal shows of a one-set run.
-void expect_the_plain_one_set_run() {
+// What a run without a journal shows of a one-set run; standard error holds only the line that
+// says, once, that the journal asked for is lost.
+void expect_the_plain_one_set_run(const std::string& journal_said = "") {
     EXPECT_EQ(fake::os().streams[1].output, stop_line);
-    EXPECT_EQ(fake::os().streams[2].output, "");
+    EXPECT_EQ(fake::os().streams[2].output, journal_said);
     EXPECT_EQ(fake::file_bytes("C:\\KVRA\\FLAG1.TXT"), " OK\r\n");
     EXPECT_EQ(fake::os().started.size(), 5u);
 }
@@ -409,12 +426,17 @@ TEST_F(run_journal, AJournalThatFailsLeavesTheRunAsItWasAndLacksItsEnd) {
         const char* name;
         fake::fault fault;
         std::string journal;  // what is left of it
+        std::string said;     // on standard error
     } const cases[] = {
-        {"cannot be created", {"open_append_file", 1, 5}, ""},
-        {"third line cannot be written", {"write_file", 3, 112}, start_line(false) + control_line("1", "0")},
+        {"cannot be created", {"open_append_file", 1, 5}, "",
+         "\r\nthe journal C:\\KVRA\\logs\\run.jsonl cannot be opened (error 5): the run goes on without it\r\n"},
+        {"third line cannot be written", {"write_file", 3, 112}, start_line(false) + control_line("1", "0"),
+         "\r\nthe journal C:\\KVRA\\logs\\run.jsonl could not be written (error 112): it ends here\r\n"},
         {"third line written in part", {"write_file", 3, 112, 10, true},
-         start_line(false) + control_line("1", "0") + stage_input(1).substr(0, 10)},
-        {"a text cannot be converted", {"ansi_to_utf8", 1, 87}, ""},
+         start_line(false) + control_line("1", "0") + stage_input(1).substr(0, 10),
+         "\r\nthe journal C:\\KVRA\\logs\\run.jsonl could not be written whole: it ends here\r\n"},
+        {"a text cannot be converted", {"ansi_to_utf8", 1, 87}, "",
+         "\r\nthe journal C:\\KVRA\\logs\\run.jsonl lost a line it could not make: it ends here\r\n"},
     };
     // The journal is the first file the run opens.
     const platform::handle journal_handle = 0x100;
@@ -428,7 +450,7 @@ TEST_F(run_journal, AJournalThatFailsLeavesTheRunAsItWasAndLacksItsEnd) {
         if (f.op == "write_file") f.h = journal_handle;  // only the journal's own writes
         fake::inject(f);
         EXPECT_EQ(run(), 0u);
-        expect_the_plain_one_set_run();
+        expect_the_plain_one_set_run(c.said);
         EXPECT_EQ(journal(), c.journal);
         if (!c.journal.empty()) {
             EXPECT_EQ(fake::name_of_handle(journal_handle), fake::normalise(journal_file));
@@ -459,7 +481,8 @@ TEST_F(run_journal, WithoutMemoryForTheJournalTheRunGoesOnWithoutOne) {
         fake::allocation_faults_state() = {};
         if (status != 0u || fake::has_file(journal_file)) continue;
         found = true;
-        expect_the_plain_one_set_run();
+        expect_the_plain_one_set_run(
+            "\r\nthe journal C:\\KVRA\\logs\\run.jsonl cannot be opened (error 8): the run goes on without it\r\n");
     }
     EXPECT_TRUE(found);
 }

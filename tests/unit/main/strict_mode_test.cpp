@@ -135,10 +135,15 @@ TEST_F(strict_mode, AStrictStopIsTheJournalsEnd) {
     EXPECT_EQ(fake::file_bytes("C:\\KVRA\\logs\\run.jsonl"),
               t + R"("start","version":")" SC_PROJECT_VERSION R"(","pid":4242,"path":"C:\\KVRA\\setcontrol.exe","strict":true})" "\n" +
               t + R"("control","set_count":2,"monitor_flag":0})" "\n" +
+              t + R"("begin","set":1,"step":"stage-input","command":"copy c:\\KVRA\\FSM1.TXT  c:\\KVRA\\FSM.TXT"})" "\n" +
               t + R"("command","set":1,"role":"stage-input","command":"copy c:\\KVRA\\FSM1.TXT  c:\\KVRA\\FSM.TXT")" + copy + R"(0,"ms":5})" "\n" +
+              t + R"("begin","set":1,"step":"stage-line","command":"copy c:\\KVRA\\D1.TXT  c:\\KVRA\\disc-line.dat"})" "\n" +
               t + R"("command","set":1,"role":"stage-line","command":"copy c:\\KVRA\\D1.TXT  c:\\KVRA\\disc-line.dat")" + copy + R"(0,"ms":5})" "\n" +
+              t + R"("begin","set":1,"step":"calculation","path":"C:\\KVRA\\NUVOR.EXE","arguments":""})" "\n" +
               t + R"("program","set":1,"path":"C:\\KVRA\\NUVOR.EXE","arguments":"","started":true,"exit_code":0,"status":0,"ms":40,"output":"written"})" "\n" +
+              t + R"("begin","set":1,"step":"save","command":"copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut1.txt"})" "\n" +
               t + R"("command","set":1,"role":"save","command":"copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut1.txt")" + copy + R"(0,"ms":5})" "\n" +
+              t + R"("begin","set":2,"step":"stage-input","command":"copy c:\\KVRA\\FSM2.TXT  c:\\KVRA\\FSM.TXT"})" "\n" +
               t + R"("command","set":2,"role":"stage-input","command":"copy c:\\KVRA\\FSM2.TXT  c:\\KVRA\\FSM.TXT")" + copy + R"(1,"ms":5})" "\n" +
               t + R"("marker","written":false,"reason":"strict stop"})" "\n" +
               t + R"("end","status":3,"how":"strict stop","set":2,"step":"stage-input"})" "\n");

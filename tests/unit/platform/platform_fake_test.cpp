@@ -40,10 +40,12 @@ TEST(PlatformFake, EveryOperationThatCanFailFailsOnceOrPersistently) {
                                         "is_double_byte_code_page", "allocate", "create_file", "read_file",
                                         "write_file", "close_handle", "get_file_identity", "file_exists",
                                         "delete_file", "set_file_pointer", "set_end_of_file", "create_process",
-                                        "wait_for_process", "get_exit_code", "open_append_file", "get_file_stamp",
-                                        "get_module_path", "ansi_to_utf8", "get_entry_kind",
+                                        "wait_for_process", "get_exit_code", "create_owning_job", "assign_to_job",
+                                        "resume_thread", "terminate_process", "terminate_job",
+                                        "count_job_processes", "start_watch", "open_append_file",
+                                        "get_file_stamp", "get_module_path", "ansi_to_utf8", "get_entry_kind",
                                         "list_process_names"}));
-    for (const char* always : {"get_utc_time", "get_tick_ms", "get_process_id"})
+    for (const char* always : {"get_utc_time", "get_tick_ms", "get_process_id", "sleep_ms", "stop_watch"})
         EXPECT_THROW(fake::inject({always, 1, 5}), std::invalid_argument) << always;
     EXPECT_THROW(fake::inject({"get_version", 1, 5}), std::invalid_argument);
     EXPECT_THROW(fake::inject({"exit_process", 1, 5}), std::invalid_argument);
