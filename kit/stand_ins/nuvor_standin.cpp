@@ -12,7 +12,7 @@
 // tests use it to show how the kit meets such a start. NUVOR_HANG=1 makes it start a child of its
 // own, which writes C:\KVRA\LATE.TXT some seconds later, and then wait for ever
 // (shared/late_child.h): a calculation that a time limit must end with all it started. The child
-// says it runs in the kit's log (SC_CHILD_LOG).
+// says it runs in C:\KVRA\LATE.LOG.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -65,9 +65,7 @@ UINT finish(UINT code) { return tool_io::exit_code_from("NUVOR_EXIT", code); }
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string log;
-    tool_io::get_env("SC_CHILD_LOG", log);
-    if (late_child::is_late_child(argc, argv)) return late_child::run(log);
+    if (late_child::is_late_child(argc, argv)) return late_child::run();
     std::string first_start_marker;
     if (tool_io::get_env("NUVOR_FAIL_FIRST_START", first_start_marker) &&
         tool_io::write_new_file(first_start_marker))

@@ -5,8 +5,8 @@
 //
 //   watch_run.exe <how> <seconds> <command line of the program>
 //     how      wait: let the program end by itself
-//              end:  once C:\TOOLS\LATE.LOG holds "late child running" (hangs_after_child.exe's
-//                    child has started), end the program with TerminateProcess and code 9, as
+//              end:  once C:\KVRA\LATE.LOG holds "late child running" (the late child of
+//                    shared/late_child.h has started), end the program with TerminateProcess and code 9, as
 //                    Task Manager would, leaving what it started to whatever it arranged
 //     seconds  how long to stay after the program has ended
 // The program gets watch_run's standard handles and environment. watch_run exits with the
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "shared/late_child.h"
 #include "shared/tool_io.h"
 
 namespace {
@@ -35,7 +36,7 @@ const char* after_word(const char* line) {
 
 bool late_child_logged() {
     std::string log;
-    return tool_io::read_whole_file("C:\\TOOLS\\LATE.LOG", log) && log.find("late child running\r\n") != std::string::npos;
+    return tool_io::read_whole_file(late_child::log_name, log) && log.find(late_child::running_line) != std::string::npos;
 }
 
 }  // namespace
