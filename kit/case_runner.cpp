@@ -119,11 +119,15 @@ bool standard_handles(const acceptance_case& c, HANDLE console, const case_paths
 // The kit's environment with the case's changes. The stand-ins log every start to one file and
 // do the interpreter's copies themselves.
 std::string case_environment(const acceptance_case& c, const case_paths& paths, bool with_journal) {
+    // Limits the kit's own environment may hold would bound every case: only a case sets them.
     std::vector<env_setting> env = {{"COMSPEC", shell},
                                     {"SC_CHILD_LOG", paths.log},
                                     {"SC_SHELL_COPY", std::string("1")},
                                     {"NUVOR_EXIT", std::nullopt},
-                                    {"RAVOLINEX_EXIT", std::nullopt}};
+                                    {"RAVOLINEX_EXIT", std::nullopt},
+                                    {"NUVOR_HANG", std::nullopt},
+                                    {"SETCONTROL_STEP_LIMIT", std::nullopt},
+                                    {"SETCONTROL_RUN_LIMIT", std::nullopt}};
     env.insert(env.end(), c.env.begin(), c.env.end());
     // Outside C:\KVRA, so that the files there compare the same both ways.
     env.push_back({"SETCONTROL_JOURNAL", with_journal ? std::optional<std::string>(paths.journal) : std::nullopt});
@@ -134,12 +138,13 @@ std::string case_environment(const acceptance_case& c, const case_paths& paths, 
     return tool_io::environment_block(entries);
 }
 
-// Waits for the calculation's late child to say in the stand-ins' log that it runs, then ends the
-// controller; false when the case limit passed first.
-bool end_controller_in_calculation(case_job& job, const std::string& log, DWORD limit_ms) {
+// Waits for the calculation's late child to say that it runs, then ends the controller; false
+// when the case limit passed first.
+bool end_controller_in_calculation(case_job& job, DWORD limit_ms) {
     const ULONGLONG start = GetTickCount64();
     std::string seen;
-    while (!tool_io::read_whole_file(log, seen) || seen.find(late_child::running_line) == std::string::npos) {
+    while (!tool_io::read_whole_file(late_child::log_name, seen) ||
+           seen.find(late_child::running_line) == std::string::npos) {
         if (GetTickCount64() - start > limit_ms) return false;
         Sleep(10);
     }
@@ -147,9 +152,9 @@ bool end_controller_in_calculation(case_job& job, const std::string& log, DWORD 
 }
 
 // Waits for the program under test as the case says: until it ends, or until the kit ends it.
-bool wait_as_the_case_says(case_job& job, const acceptance_case& c, const std::string& log, program_run& run) {
+bool wait_as_the_case_says(case_job& job, const acceptance_case& c, program_run& run) {
     const DWORD limit_ms = run.case_limit_seconds * 1000;
-    if (c.end_controller_in_calculation && !end_controller_in_calculation(job, log, limit_ms)) return false;
+    if (c.end_controller_in_calculation && !end_controller_in_calculation(job, limit_ms)) return false;
     if (!job.wait_for_program(limit_ms, run.status)) return false;
     // What the controller left running has its time to show.
     Sleep(c.outlive_seconds * 1000);
@@ -159,7 +164,7 @@ bool wait_as_the_case_says(case_job& job, const acceptance_case& c, const std::s
 // Starts the program under test in the case's job and waits for it, up to the case limit, without
 // the kit lock; returns once every process of the case has ended. False when it did not start.
 bool run_in_job(case_job& job, const std::string& program, const acceptance_case& c, const std::string& environment,
-                const std::string& log, STARTUPINFOA& si, holding_kit_lock& lock, program_run& run) {
+                STARTUPINFOA& si, holding_kit_lock& lock, program_run& run) {
     std::string line = c.command_line ? *c.command_line : program;
     bool started = job.start(program, line, environment.data(), c.current_directory, si);
     DWORD start_error = GetLastError();
@@ -176,7 +181,7 @@ bool run_in_job(case_job& job, const std::string& program, const acceptance_case
     running_case(&job);
     // A controller waiting for ever (a pause with nobody to answer) must not hold the kit.
     lock.release();
-    run.ended = wait_as_the_case_says(job, c, log, run);
+    run.ended = wait_as_the_case_says(job, c, run);
     lock.take();
     // The case is over only when every process it started has ended: none may still hold or
     // change C:\KVRA when the next case lays it out.
@@ -212,7 +217,7 @@ case_outcome run_case(const acceptance_case& c, const kit_files& kit, const std:
     program_run run;
     run.case_limit_seconds = case_limit_seconds;
     run.with_journal = with_journal;
-    if (!run_in_job(job, program, c, environment, paths.log, si, lock, run)) {
+    if (!run_in_job(job, program, c, environment, si, lock, run)) {
         DWORD start_error = GetLastError();
         if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
         SetLastError(start_error);
