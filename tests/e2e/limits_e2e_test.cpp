@@ -154,30 +154,57 @@ INSTANTIATE_TEST_SUITE_P(HangingSteps, LimitStop, ::testing::ValuesIn(limit_case
 
 // ---- The controller ended from outside ----
 
-// Ended (as Task Manager would) while its calculation runs: with a limit set, its children are in
-// the controller's kill-on-close job and go with it; without one, nothing ends them, and the late
-// file shows that this test sees a child left running.
-TEST(LimitsE2E, AControllerEndedInItsCalculationTakesItsChildrenWithItOnlyWithALimitSet) {
-    for (bool limited : {true, false}) {
-        SCOPED_TRACE(limited ? "with SETCONTROL_STEP_LIMIT=600" : "without a limit");
-        lay_out_chain(hanging::calculation);
-        run_request s = watched("end", hanging::calculation);
-        if (limited) s.set("SETCONTROL_STEP_LIMIT", "600");
-        result r = run(s);
-        EXPECT_EQ(r.exit_code, 9u);  // watch_run's TerminateProcess code
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "");
-        // Ended from outside, it wrote no end: the journal stops at the calculation's begin line.
-        EXPECT_EQ(steady_journal(read_file(host_path(journal_file))),
-                  start_lines(setcontrol()) + copy_lines("stage-input", stage_input) +
-                      copy_lines("stage-line", stage_line) + begin_calculation);
-        EXPECT_EQ(read_kvra("LATE.LOG"), late_log_of(nuvor));
-        if (limited) {
-            EXPECT_FALSE(file_exists(host_path("C:\\KVRA\\LATE.TXT")));
-        } else {
-            EXPECT_EQ(read_kvra("LATE.TXT"), "late\r\n");
-        }
-    }
+struct ended_case {
+    const char* name;
+    hanging which;
+    std::string hung_command_line, out, journal_after_start;
+};
+
+void PrintTo(const ended_case& c, std::ostream* os) { *os << c.name; }
+
+std::vector<ended_case> ended_cases() {
+    // Ended from outside, the controller writes no end: its journal stops at the step's begin line.
+    return {
+        {"in_the_calculation", hanging::calculation, nuvor, "",
+         copy_lines("stage-input", stage_input) + copy_lines("stage-line", stage_line) + begin_calculation},
+        {"in_a_copy", hanging::interpreter, shell + " /c " + stage_input, "", begin_copy("stage-input", stage_input)},
+        {"in_the_final_program", hanging::final_program, ravolinex, nuvor_out(1, true),
+         copy_lines("stage-input", stage_input) + copy_lines("stage-line", stage_line) + calculation_lines +
+             copy_lines("save", save) + begin_final},
+    };
+}
+
+class ControllerEnded : public ::testing::TestWithParam<ended_case> {};
+
+// Ended (as Task Manager would) while a step runs, a controller with a limit set takes the step's
+// whole tree with it: the children are in its kill-on-close job.
+TEST_P(ControllerEnded, WithALimitSetTheStepsChildrenGoWithIt) {
+    const ended_case& c = GetParam();
+    lay_out_chain(c.which);
+    run_request s = watched("end", c.which);
+    s.set("SETCONTROL_STEP_LIMIT", "600");
+    result r = run(s);
+    EXPECT_EQ(r.exit_code, 9u);  // watch_run's TerminateProcess code
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(steady_journal(read_file(host_path(journal_file))), start_lines(setcontrol()) + c.journal_after_start);
+    EXPECT_EQ(read_kvra("LATE.LOG"), late_log_of(c.hung_command_line));
+    EXPECT_FALSE(file_exists(host_path("C:\\KVRA\\LATE.TXT")));
+}
+
+INSTANTIATE_TEST_SUITE_P(HangingSteps, ControllerEnded, ::testing::ValuesIn(ended_cases()),
+                         [](const ::testing::TestParamInfo<ended_case>& i) { return std::string(i.param.name); });
+
+// Without a limit nothing ends a step's children when the controller is ended (the run is what
+// it always was): the late file shows that these tests see a child left running.
+TEST(LimitsE2E, WithoutALimitAChildOfAnEndedControllerLivesOn) {
+    const ended_case c = ended_cases().front();
+    lay_out_chain(c.which);
+    result r = run(watched("end", c.which));
+    EXPECT_EQ(r.exit_code, 9u);
+    EXPECT_EQ(steady_journal(read_file(host_path(journal_file))), start_lines(setcontrol()) + c.journal_after_start);
+    EXPECT_EQ(read_kvra("LATE.LOG"), late_log_of(c.hung_command_line));
+    EXPECT_EQ(read_kvra("LATE.TXT"), "late\r\n");
 }
 
 // ---- Limits that no step reaches ----
