@@ -20,13 +20,18 @@ std::string one_run(const std::string& controller_path) {
         R"(,"interpreter":"C:\\windows\\system32\\cmd.exe","started":true,"exit_code":0,"ms":M})" "\n";
     return R"({"time":T,"event":"start","version":")" SC_PROJECT_VERSION R"(","pid":P,"path":")" + escaped + R"(","strict":false})" "\n"
            R"({"time":T,"event":"control","set_count":1,"monitor_flag":0})" "\n"
+           R"({"time":T,"event":"begin","set":1,"step":"stage-input","command":"copy c:\\KVRA\\FSM1.TXT  c:\\KVRA\\FSM.TXT"})" "\n"
            R"({"time":T,"event":"command","set":1,"role":"stage-input","command":"copy c:\\KVRA\\FSM1.TXT  c:\\KVRA\\FSM.TXT")" +
            interpreter +
+           R"({"time":T,"event":"begin","set":1,"step":"stage-line","command":"copy c:\\KVRA\\D1.TXT  c:\\KVRA\\disc-line.dat"})" "\n"
            R"({"time":T,"event":"command","set":1,"role":"stage-line","command":"copy c:\\KVRA\\D1.TXT  c:\\KVRA\\disc-line.dat")" +
            interpreter +
+           R"({"time":T,"event":"begin","set":1,"step":"calculation","path":"C:\\KVRA\\NUVOR.EXE","arguments":""})" "\n"
            R"({"time":T,"event":"program","set":1,"path":"C:\\KVRA\\NUVOR.EXE","arguments":"","started":true,"exit_code":0,"status":0,"ms":M,"output":"written"})" "\n"
+           R"({"time":T,"event":"begin","set":1,"step":"save","command":"copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut1.txt"})" "\n"
            R"({"time":T,"event":"command","set":1,"role":"save","command":"copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut1.txt")" +
            interpreter +
+           R"({"time":T,"event":"begin","set":"final","step":"final","path":"C:\\KVRA\\ravolinex.exe","arguments":""})" "\n"
            R"({"time":T,"event":"program","set":"final","path":"C:\\KVRA\\ravolinex.exe","arguments":"","started":true,"exit_code":0,"status":0,"ms":M})" "\n"
            R"({"time":T,"event":"marker","written":true})" "\n"
            R"({"time":T,"event":"end","status":0,"how":"stop"})" "\n";
