@@ -97,6 +97,7 @@ set(sc_sources_check
   src/check/arguments.cpp
   src/check/check_process.cpp
   src/check/control_file_check.cpp
+  src/check/exit_code_text.cpp
   src/check/file_probe.cpp
   src/check/findings.cpp
   src/check/folder_check.cpp
@@ -105,6 +106,8 @@ set(sc_sources_check
   src/check/json_record.cpp
   src/check/machine_checks.cpp
   src/check/program_check.cpp
+  src/check/run_age.cpp
+  src/check/saved_outputs_check.cpp
   src/check/set_inputs_check.cpp
 )
 
@@ -116,6 +119,7 @@ set(sc_entry_check src/check/entry/check_main.cpp)
 set(sc_test_tools
   do_nothing
   hangs_after_child
+  journal_child
   launcher
   makes_kvra
   never_ends

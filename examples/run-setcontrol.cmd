@@ -25,18 +25,21 @@ rem output and error go to C:\KVRA\logs\setcontrol-<date-time>.log, followed by 
 rem "setcontrol-check.exe --journal" says of the journal (a line per set and its verdict) and one
 rem line of this file's verdict. A refusal goes to that log too, and to standard error.
 rem
-rem Exit status: the journal's verdict (0, 1, 2, 3 or 5), or 4 when the controller was not started.
+rem Exit status: the journal's verdict (0, 1, 2, 3, 5 or 6), or 4 when the controller was not started.
 rem   0  good run: every copy and calculation ended 0 and each calculation wrote its output
 rem   1  run-time error: the report is in the log
 rem   2  a calculation could not be started
 rem   3  crash, Ctrl+C or any other end: keep the log and the journal and tell the developers
 rem   4  not started: another run holds C:\KVRA, FLAG1.TXT is there (or could not be moved),
 rem      setcontrol.exe or setcontrol-check.exe is not there, the check found problems or could
-rem      not check, a job's inputs could not be staged, the log could not be made, or an option
-rem      is unknown
+rem      not check, a job's inputs could not be staged, the log could not be made, an option
+rem      is unknown, or setcontrol.exe refused the run (its status 4: a limit it could not read
+rem      or set up; the journal then says whether sets ran before it)
 rem   5  results suspect: a strict stop, or (with /nostrict) a failed copy, a calculation that
-rem      did not end with 0 (65535 included) or did not write its output, or a journal without
-rem      its end
+rem      did not end with 0 (65535 included) or did not write its output, a final program that
+rem      failed, a journal without its end, or a journal whose last run is older than this run
+rem   6  limit stop: a step ran longer than SETCONTROL_STEP_LIMIT, or the run longer than
+rem      SETCONTROL_RUN_LIMIT (set them in the scheduler's environment); its processes were ended
 setlocal EnableExtensions
 set "KVRA=C:\KVRA"
 set "CONTROLLER=%KVRA%\setcontrol.exe"
@@ -213,16 +216,17 @@ set "SETCONTROL_JOURNAL="
 set "SETCONTROL_STRICT="
 
 rem The verdict is the journal's, as setcontrol-check.exe reads it: its last line is
-rem "verdict <n>: <what, naming the sets>", and its status is <n>.
+rem "verdict <n>: <what, naming the sets and the run>", and its status is <n>. Only a run that
+rem started after this wrapper took the lock counts: the lock file was written then, and not since.
 if not exist "%JOURNAL%" goto no_journal
-"%CHECK%" --journal "%JOURNAL%" >"%CHECKED%" 2>&1
+"%CHECK%" --journal "%JOURNAL%" --newer-than "%LOCK%" >"%CHECKED%" 2>&1
 set "RESULT=%ERRORLEVEL%"
 type "%CHECKED%" >>"%LOG%"
 set "LAST="
 for /f "usebackq delims=" %%l in ("%CHECKED%") do set "LAST=%%l"
 del "%CHECKED%" >nul 2>&1
 set "SAID=%LAST:*: =%"
-for %%r in (0 1 2 3 5) do if "%RESULT%"=="%%r" if "%LAST%"=="verdict %%r: %SAID%" goto verdict
+for %%r in (0 1 2 3 5 6) do if "%RESULT%"=="%%r" if "%LAST%"=="verdict %%r: %SAID%" goto verdict
 set "SAID=setcontrol-check.exe could not read the journal %JOURNAL% (status %RESULT%)"
 set "RESULT=3"
 goto verdict
@@ -241,8 +245,16 @@ if "%STATUS%"=="0" (
   set "RESULT=5"
   set "SAID=results suspect: no journal was written"
 )
+rem A refusal writes no journal when it comes before anything ran.
+if "%STATUS%"=="4" set "SAID=no journal was written"
 
 :verdict
+rem The controller's own refusal is the wrapper's 4, whatever the journal says; its line in the log
+rem says why.
+if not "%STATUS%"=="4" goto judged
+set "RESULT=4"
+set "SAID=setcontrol.exe refused the run (its line above says why); %SAID%"
+:judged
 set "VERDICT=run-setcontrol: setcontrol.exe ended with status %STATUS%; result %RESULT%, %SAID%"
 >>"%LOG%" echo %VERDICT%
 

@@ -691,8 +691,11 @@ inline std::vector<acceptance_case> cases() {
         "ok: the calculation program C:\\KVRA\\NUVOR.EXE is a " + width + " program\r\n" +
         "ok: the final program C:\\KVRA\\ravolinex.exe is a " + width + " program\r\n" +
         "ok: COMSPEC names the command interpreter C:\\KVRA\\SHELL.EXE\r\n" +
-        "ok: C:\\KVRA\\FLAG1.TXT is not there yet\r\nok: no other setcontrol.exe is running\r\n";
+        "ok: C:\\KVRA\\FLAG1.TXT is not there yet\r\n"
+        "ok: no other setcontrol.exe, and no NUVOR.EXE or ravolinex.exe, is running\r\n";
     const std::string control_ok = "ok: C:\\KVRA\\CONTROL.TXT reads set count 3, monitor flag 0\r\n";
+    const std::string outputs_ok =
+        "ok: the saved outputs of sets 1 to 3 (DaridOut1.txt to DaridOut3.txt) are not there yet or can be written\r\n";
     struct check_case {
         const char* name;
         const char* shows;
@@ -706,13 +709,14 @@ inline std::vector<acceptance_case> cases() {
                         arrangement::none,
                         machine_ok + control_ok +
                             "ok: the inputs of sets 1 to 3 are there and readable (FSM1.TXT to FSM3.TXT, D1.TXT to "
-                            "D3.TXT)\r\nsummary: ready: no problems, no warnings\r\n",
+                            "D3.TXT)\r\n" +
+                            outputs_ok + "summary: ready: no problems, no warnings\r\n",
                         0},
              check_case{"check_input_missing", "the pre-flight check finds D2.TXT missing: status 1",
                         "3 0\r\n", arrangement::remove_d2,
                         machine_ok + control_ok +
-                            "problem: C:\\KVRA\\D2.TXT (input of set 2) is missing\r\nsummary: not ready: 1 problem, "
-                            "no warnings\r\n",
+                            "problem: C:\\KVRA\\D2.TXT (input of set 2) is missing\r\n" + outputs_ok +
+                            "summary: not ready: 1 problem, no warnings\r\n",
                         1},
              check_case{"check_control_missing", "the pre-flight check of a folder without CONTROL.TXT: status 1, and none made",
                         "", arrangement::remove_control,

@@ -17,12 +17,14 @@ enum class check_mode { folder, journal, help, bad_usage };
 
 struct check_request {
     check_mode mode = check_mode::folder;
-    std::string path;  // the folder to check, or the journal to read
-    std::string why;   // for bad_usage: what is wrong, one sentence
+    std::string path;        // the folder to check, or the journal to read
+    std::string newer_than;  // for a journal: the file its last run must not be older than
+    std::string why;         // for bad_usage: what is wrong, one sentence
 };
 
 // The request the words make: no word checks the controller's own folder, one word checks that
-// folder, "--journal FILE" reads a journal, "--help", "-h" or "/?" asks for the usage.
+// folder, "--journal FILE" reads a journal, with "--newer-than FILE" after it refusing a last run
+// that started before that file was last written, "--help", "-h" or "/?" asks for the usage.
 check_request parse_request(const std::vector<std::string>& words);
 
 // The usage lines, each ended by CR LF; the verdicts, one line each, from their table.

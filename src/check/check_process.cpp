@@ -27,7 +27,7 @@ int run_check() {
     check_request request = parse_request(command_words(command_line));
     switch (request.mode) {
         case check_mode::folder: return check_folder(request.path);
-        case check_mode::journal: return check_journal(request.path);
+        case check_mode::journal: return check_journal(request.path, request.newer_than);
         case check_mode::help: runtime::write_or_drop(runtime::standard_handle(1), usage_text()); return 0;
         case check_mode::bad_usage: break;
     }

@@ -5,6 +5,7 @@
 #include "check/findings.h"
 #include "check/machine_checks.h"
 #include "check/program_check.h"
+#include "check/saved_outputs_check.h"
 #include "check/set_inputs_check.h"
 #include "platform/check_calls.h"
 #include "platform/handle.h"
@@ -55,6 +56,7 @@ int check_folder(const std::string& named) {
     if (!values) return report.summarise("the set inputs were not checked");
     check_control_values(report, *values);
     check_set_inputs(report, folder, values->set_count);
+    check_saved_outputs(report, folder, values->set_count);
     return report.summarise();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "check/exit_code_text.h"
 #include "check/json_record.h"
 
 namespace sc::check {
@@ -39,16 +40,45 @@ public:
     bool add(const json_record& r) {
         std::optional<std::string> event = r.text("event");
         if (!event) return false;
-        if (*event == "control") return control(r);
-        if (*event == "command") return command(r);
-        if (*event == "program") return program(r);
-        if (*event == "pause") return noted_set(r);
-        if (*event == "marker") return marker(r);
-        if (*event == "end") return end(r);
-        return true;  // "start", and events this reader does not know, tell nothing of the sets
+        if (*event == "begin") return begin(r);
+        const bool taken = told(*event, r);
+        // Only a begin line that nothing whole follows says where the run was when it ended.
+        if (taken) story_.open.reset();
+        return taken;
+    }
+
+    // The step the run was in when its journal ended, on that set's line.
+    void finish() {
+        if (!story_.open || story_.end) return;
+        story(story_.open->set).steps.push_back(step_name(story_.open->step) + " begun, its end not recorded");
     }
 
 private:
+    bool told(const std::string& event, const json_record& r) {
+        if (event == "start") return start(r);
+        if (event == "control") return control(r);
+        if (event == "command") return command(r);
+        if (event == "program") return program(r);
+        if (event == "pause") return noted_set(r);
+        if (event == "marker") return marker(r);
+        if (event == "end") return end(r);
+        return true;  // events this reader does not know tell nothing of the sets
+    }
+
+    // Only the run's own start line comes here: it is the first record read.
+    bool start(const json_record& r) {
+        story_.start = run_start{r.text("time"), r.integer("pid")};
+        return true;
+    }
+
+    bool begin(const json_record& r) {
+        std::optional<std::string> set = r.number_or_text("set"), step = r.text("step");
+        if (!set || !step) return false;
+        story(*set);
+        story_.open = open_step{*set, *step};
+        return true;
+    }
+
     bool control(const json_record& r) {
         story_.set_count = r.integer("set_count");
         return story_.set_count.has_value();
@@ -69,7 +99,7 @@ private:
         s.failed_copy = true;
         std::string what = *role + " copy \"" + *command + "\"";
         if (*started) {
-            s.steps.push_back(what + " ended with exit code " + std::to_string(*exit_code));
+            s.steps.push_back(what + " ended with exit code " + exit_code_text(*exit_code));
         } else {
             std::optional<std::string> interpreter = r.text("interpreter");
             s.steps.push_back(what + " could not start " +
@@ -89,10 +119,15 @@ private:
         const std::string what = final_program ? "final program" : "calculation";
         if (!*started) {
             s.steps.push_back(what + " could not be started (" + *path + ")");
-            if (!final_program) s.calculation_not_started = true;
+            if (final_program)
+                story_.final_program_failure = "could not be started (" + *path + ")";
+            else
+                s.calculation_not_started = true;
             return true;
         }
-        std::string step = what + " ended with exit code " + std::to_string(*exit_code);
+        std::string step = what + " ended with exit code " + exit_code_text(*exit_code);
+        if (final_program && *exit_code != 0)
+            story_.final_program_failure = "ended with exit code " + exit_code_text(*exit_code);
         if (!final_program) {
             std::optional<std::string> output = r.text("output");
             if (!output) return false;
@@ -131,8 +166,12 @@ private:
         e.set = r.number_or_text("set").value_or("");
         e.step = r.text("step").value_or("");
         e.code = r.integer("code").value_or(0);
-        if (e.how == "strict stop" && !e.set.empty())
-            story(e.set).steps.push_back("the run stopped here (strict stop at the " + e.step + " step)");
+        e.limit = r.text("limit").value_or("");
+        e.seconds = r.integer("seconds");
+        e.ms = r.integer("ms");
+        e.os_error = r.integer("os_error");
+        if ((e.how == "strict stop" || e.how == "limit stop" || e.how == "refused") && !e.set.empty())
+            story(e.set).steps.push_back("the run stopped here (" + e.how + " at the " + e.step + " step)");
         story_.end = std::move(e);
         return true;
     }
@@ -174,6 +213,7 @@ run_story read_story(std::string_view journal) {
         // A record without what its event needs is no record; as the last line, a cut one.
         if (!builder.add(records[i].record) && !last) story.unreadable_lines.push_back(records[i].line);
     }
+    builder.finish();
     for (std::size_t line : unreadable)
         if (line > first_line) story.unreadable_lines.push_back(line);
     std::sort(story.unreadable_lines.begin(), story.unreadable_lines.end());
@@ -184,6 +224,13 @@ std::string set_name(std::string_view set) {
     if (set == "single") return "the single run";
     if (set == "final") return "the final run";
     return "set " + std::string(set);
+}
+
+std::string step_name(std::string_view step) {
+    if (step == "final") return "final program";
+    if (step == "stage-input" || step == "stage-line" || step == "save") return std::string(step) + " copy";
+    if (step == "reply") return "reply command";
+    return std::string(step);
 }
 
 }  // namespace sc::check

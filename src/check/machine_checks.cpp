@@ -1,20 +1,40 @@
 #include "check/machine_checks.h"
 
+#include <iterator>
+
 #include "check/file_probe.h"
 #include "platform/check_calls.h"
 #include "platform/handle.h"
 #include "runtime/ascii_case.h"
 #include "runtime/environment.h"
+#include "setcontrol/set_commands.h"
 
 namespace sc::check {
 namespace {
 
-constexpr std::string_view controller_image = "setcontrol.exe";
+constexpr std::string_view image_of(std::string_view path) { return path.substr(path.find_last_of('\\') + 1); }
 
-void count_controllers(const char* image_name, void* context) {
+// The programs of a run that must not be running when one starts, and why.
+struct running_program {
+    std::string_view image;
+    std::string_view harm;
+};
+
+constexpr running_program run_programs[] = {
+    {"setcontrol.exe", "two controllers would use the same files"},
+    {image_of(setcontrol::calculation_program),
+     "a calculation of an earlier run is still writing the files this run stages and saves"},
+    {image_of(setcontrol::final_program), "a final program of an earlier run is still reading the saved outputs"},
+};
+
+constexpr std::size_t program_count = std::size(run_programs);
+
+void count_run_programs(const char* image_name, void* context) {
     std::string_view name(image_name);
-    if (name.size() == controller_image.size() && runtime::starts_with_ignoring_case(name, controller_image))
-        ++*static_cast<int*>(context);
+    auto& counts = *static_cast<int(*)[program_count]>(context);
+    for (std::size_t i = 0; i < program_count; ++i)
+        if (name.size() == run_programs[i].image.size() && runtime::starts_with_ignoring_case(name, run_programs[i].image))
+            ++counts[i];
 }
 
 }  // namespace
@@ -44,13 +64,25 @@ void check_marker(findings& report, const std::string& name) {
 }
 
 void check_no_other_controller(findings& report) {
-    int running = 0;
-    if (!platform::list_process_names(count_controllers, &running))
+    int running[program_count] = {};
+    if (!platform::list_process_names(count_run_programs, &running))
         return report.warning("the running processes cannot be listed (error " +
-                              std::to_string(platform::last_error()) + "): another controller was not looked for");
-    if (running == 0) return report.ok("no other setcontrol.exe is running");
-    report.problem(count_of(running, "process", "processes") + " named setcontrol.exe " + (running == 1 ? "is" : "are") +
-                   " already running: two controllers would use the same files");
+                              std::to_string(platform::last_error()) +
+                              "): another controller or a program of its run was not looked for");
+    bool any = false;
+    for (std::size_t i = 0; i < program_count; ++i) {
+        if (running[i] == 0) continue;
+        any = true;
+        report.problem(count_of(running[i], "process", "processes") + " named " + std::string(run_programs[i].image) +
+                       " " + (running[i] == 1 ? "is" : "are") + " already running: " + std::string(run_programs[i].harm));
+    }
+    if (any) return;
+    // "no other setcontrol.exe, and no NUVOR.EXE or ravolinex.exe, is running": the controller
+    // first, as the check itself may run beside one by another name.
+    std::string others;
+    for (std::size_t i = 1; i < program_count; ++i)
+        others += std::string(i == 1 ? "" : i + 1 == program_count ? " or " : ", ") + std::string(run_programs[i].image);
+    report.ok("no other " + std::string(run_programs[0].image) + ", and no " + others + ", is running");
 }
 
 }  // namespace sc::check

@@ -15,6 +15,7 @@ enum class verdict : int {
     calculation_not_started = 2,
     crash_or_other_end = 3,
     results_suspect = 5,
+    limit_stop = 6,
 };
 
 struct verdict_row {
@@ -28,6 +29,7 @@ inline constexpr verdict_row verdict_table[] = {
     {verdict::calculation_not_started, "a calculation could not be started"},
     {verdict::crash_or_other_end, "crash or any other end"},
     {verdict::results_suspect, "results suspect"},
+    {verdict::limit_stop, "limit stop"},
 };
 
 constexpr int number_of(verdict v) { return static_cast<int>(v); }

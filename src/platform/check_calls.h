@@ -8,6 +8,12 @@ namespace sc::platform {
 enum class entry_kind { missing, file, folder };
 entry_kind get_entry_kind(const char* name);
 
+// Whether the existing file `name` can be opened for writing, as a copy onto it opens it:
+// CreateFileA with GENERIC_WRITE, shared for reading and writing, OPEN_EXISTING, closed at once.
+// Nothing is written, so the file, its size and its times stay as they were. False when it cannot
+// be opened (last_error() tells why).
+bool can_open_for_writing(const char* name);
+
 // Each running process's image name ("setcontrol.exe"), as the OS lists them
 // (CreateToolhelp32Snapshot, Process32First, Process32Next), given to `visit` with `context`.
 // False when the list could not be had or was cut short (last_error() tells why).

@@ -44,10 +44,12 @@ TEST_F(CheckE2E, AReadyFolderInMonitorModeChangesNothing) {
               "ok: the final program C:\\KVRA\\ravolinex.exe is a 64-bit program\r\n"
               "ok: COMSPEC names the command interpreter C:\\windows\\system32\\cmd.exe\r\n"
               "ok: C:\\KVRA\\FLAG1.TXT is not there yet\r\n"
-              "ok: no other setcontrol.exe is running\r\n"
+              "ok: no other setcontrol.exe, and no NUVOR.EXE or ravolinex.exe, is running\r\n"
               "ok: C:\\KVRA\\CONTROL.TXT reads set count 2, monitor flag 1\r\n"
               "warning: monitor flag 1: the run pauses for a reply at the end of each set and of the run\r\n"
               "ok: the inputs of sets 1 to 2 are there and readable (FSM1.TXT to FSM2.TXT, D1.TXT to D2.TXT)\r\n"
+              "ok: the saved outputs of sets 1 to 2 (DaridOut1.txt to DaridOut2.txt) are not there yet or can be "
+              "written\r\n"
               "summary: ready: no problems, 1 warning\r\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_code, 0u);
@@ -67,7 +69,7 @@ TEST_F(CheckE2E, AMissingControlFileAndALeftMarkerAreProblemsAndNothingIsCreated
               "ok: COMSPEC names the command interpreter C:\\windows\\system32\\cmd.exe\r\n"
               "problem: C:\\KVRA\\FLAG1.TXT is already there: the controller would run every set and then end with "
               "run-time error F6415 (file already exists); move it away first\r\n"
-              "ok: no other setcontrol.exe is running\r\n"
+              "ok: no other setcontrol.exe, and no NUVOR.EXE or ravolinex.exe, is running\r\n"
               "problem: C:\\KVRA\\CONTROL.TXT is missing: the controller would create it empty and stop with run-time "
               "error F6501 (end of file)\r\n"
               "summary: not ready: 2 problems, no warnings; the set inputs were not checked\r\n");
@@ -88,7 +90,7 @@ TEST_F(CheckE2E, AControlFileTheControllerCannotReadGetsItsReport) {
               "ok: the final program C:\\KVRA\\ravolinex.exe is a 64-bit program\r\n"
               "ok: COMSPEC names the command interpreter C:\\windows\\system32\\cmd.exe\r\n"
               "ok: C:\\KVRA\\FLAG1.TXT is not there yet\r\n"
-              "ok: no other setcontrol.exe is running\r\n"
+              "ok: no other setcontrol.exe, and no NUVOR.EXE or ravolinex.exe, is running\r\n"
               "problem: C:\\KVRA\\CONTROL.TXT cannot be read: the controller would stop at once with the run-time "
               "error shown on standard error\r\n"
               "summary: not ready: 2 problems, no warnings; the set inputs were not checked\r\n");
@@ -97,26 +99,78 @@ TEST_F(CheckE2E, AControlFileTheControllerCannotReadGetsItsReport) {
     EXPECT_TRUE(kvra_facts() == before);
 }
 
-// The process list is Windows' own: a copy of the check named setcontrol.exe finds itself
-// running, as it would find a controller.
-TEST_F(CheckE2E, AProcessNamedSetcontrolIsFoundRunning) {
+// The process list is Windows' own: a copy of the check named setcontrol.exe, NUVOR.EXE or
+// ravolinex.exe finds itself running, as it would find a controller or a program left running.
+TEST_F(CheckE2E, AProcessNamedAsTheControllerOrOneOfItsProgramsIsFoundRunning) {
+    const struct {
+        const char* name;
+        const char* line;
+    } cases[] = {
+        {"setcontrol.exe", "problem: 1 process named setcontrol.exe is already running: two controllers would use the "
+                           "same files\r\n"},
+        {"NUVOR.EXE", "problem: 1 process named NUVOR.EXE is already running: a calculation of an earlier run is still "
+                      "writing the files this run stages and saves\r\n"},
+        {"ravolinex.exe", "problem: 1 process named ravolinex.exe is already running: a final program of an earlier "
+                          "run is still reading the saved outputs\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run_request s;
+        s.program = install_tool("setcontrol-check", std::string("C:\\TOOLS\\") + c.name);
+        s.command_line = c.name;
+        s.set("COMSPEC", comspec);
+        result r = run(s);
+        EXPECT_EQ(r.out,
+                  "ok: the calculation program C:\\KVRA\\NUVOR.EXE is a 64-bit program\r\n"
+                  "ok: the final program C:\\KVRA\\ravolinex.exe is a 64-bit program\r\n"
+                  "ok: COMSPEC names the command interpreter C:\\windows\\system32\\cmd.exe\r\n"
+                  "ok: C:\\KVRA\\FLAG1.TXT is not there yet\r\n" +
+                      std::string(c.line) +
+                      "ok: C:\\KVRA\\CONTROL.TXT reads set count 2, monitor flag 1\r\n"
+                      "warning: monitor flag 1: the run pauses for a reply at the end of each set and of the run\r\n"
+                      "ok: the inputs of sets 1 to 2 are there and readable (FSM1.TXT to FSM2.TXT, D1.TXT to "
+                      "D2.TXT)\r\n"
+                      "ok: the saved outputs of sets 1 to 2 (DaridOut1.txt to DaridOut2.txt) are not there yet or "
+                      "can be written\r\n"
+                      "summary: not ready: 1 problem, 1 warning\r\n");
+        EXPECT_EQ(r.exit_code, 1u);
+    }
+}
+
+// Saved outputs of an earlier run: one held by a program that shares only reading, a folder in
+// the place of one, and one that can be written. The first two are problems; the files keep their
+// bytes and last-write times, as the check opens them for writing and writes nothing. (A
+// write-protected file is not refused to a Wine run as root; the unit tests have that case.)
+TEST_F(CheckE2E, SavedOutputsThatCannotBeWrittenAreProblemsAndKeepTheirTimes) {
+    write_kvra("CONTROL.TXT", "3 0\r\n");
+    write_kvra("FSM3.TXT", "FSM3.TXT\r\n");
+    write_kvra("D3.TXT", "D3.TXT\r\n");
+    fs::create_directories(host_path("C:\\KVRA\\DaridOut1.txt"));
+    for (const char* name : {"DaridOut2.txt", "DaridOut3.txt"}) write_kvra(name, "an earlier result\r\n");
+    date_kvra_files_back();
+    const auto before = kvra_facts();
     run_request s;
-    s.program = install_tool("setcontrol-check", "C:\\TOOLS\\setcontrol.exe");
-    s.command_line = "setcontrol.exe";
+    s.program = tool("setcontrol-check");
+    s.command_line = "setcontrol-check.exe";
     s.set("COMSPEC", comspec);
+    s.hold = {{"C:\\KVRA\\DaridOut2.txt", share::read}};
     result r = run(s);
     EXPECT_EQ(r.out,
               "ok: the calculation program C:\\KVRA\\NUVOR.EXE is a 64-bit program\r\n"
               "ok: the final program C:\\KVRA\\ravolinex.exe is a 64-bit program\r\n"
               "ok: COMSPEC names the command interpreter C:\\windows\\system32\\cmd.exe\r\n"
               "ok: C:\\KVRA\\FLAG1.TXT is not there yet\r\n"
-              "problem: 1 process named setcontrol.exe is already running: two controllers would use the same "
-              "files\r\n"
-              "ok: C:\\KVRA\\CONTROL.TXT reads set count 2, monitor flag 1\r\n"
-              "warning: monitor flag 1: the run pauses for a reply at the end of each set and of the run\r\n"
-              "ok: the inputs of sets 1 to 2 are there and readable (FSM1.TXT to FSM2.TXT, D1.TXT to D2.TXT)\r\n"
-              "summary: not ready: 1 problem, 1 warning\r\n");
+              "ok: no other setcontrol.exe, and no NUVOR.EXE or ravolinex.exe, is running\r\n"
+              "ok: C:\\KVRA\\CONTROL.TXT reads set count 3, monitor flag 0\r\n"
+              "ok: the inputs of sets 1 to 3 are there and readable (FSM1.TXT to FSM3.TXT, D1.TXT to D3.TXT)\r\n"
+              "problem: C:\\KVRA\\DaridOut1.txt (saved output of set 1) is a folder, not a file: the set's save would "
+              "fail and leave an older output there\r\n"
+              "problem: C:\\KVRA\\DaridOut2.txt (saved output of set 2) cannot be opened for writing (error 32): the "
+              "set's save would fail and leave an older output there\r\n"
+              "summary: not ready: 2 problems, no warnings\r\n");
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_code, 1u);
+    EXPECT_TRUE(kvra_facts() == before);
 }
 
 TEST_F(CheckE2E, AJournalGivesItsVerdictAsTheExitStatus) {
@@ -132,7 +186,7 @@ TEST_F(CheckE2E, AJournalGivesItsVerdictAsTheExitStatus) {
     EXPECT_EQ(r.out,
               "set 1: calculation ended with exit code 7, output written\r\n"
               "the final run: final program ended with exit code 0; marker written\r\n"
-              "verdict 5: results suspect: set 1\r\n");
+              "verdict 5: results suspect: set 1; run started 2026-12-13T09:05:03.123Z, process 7\r\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_code, 5u);
 }

@@ -37,9 +37,10 @@ TEST(I686Check, The32BitCheckSeesBothWidthsAndChangesNothing) {
               "ok: the final program C:\\KVRA\\ravolinex.exe is a 32-bit program\r\n"
               "ok: COMSPEC names the command interpreter C:\\windows\\system32\\cmd.exe\r\n"
               "ok: C:\\KVRA\\FLAG1.TXT is not there yet\r\n"
-              "ok: no other setcontrol.exe is running\r\n"
+              "ok: no other setcontrol.exe, and no NUVOR.EXE or ravolinex.exe, is running\r\n"
               "ok: C:\\KVRA\\CONTROL.TXT reads set count 1, monitor flag 0\r\n"
               "ok: the inputs of set 1 are there and readable (FSM1.TXT, D1.TXT)\r\n"
+              "ok: the saved output of set 1 (DaridOut1.txt) is not there yet or can be written\r\n"
               "summary: ready: no problems, no warnings\r\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_code, 0u);

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -48,9 +52,16 @@ const std::string check_programs =
     "ok: the final program C:\\KVRA\\ravolinex.exe is a 64-bit program\r\n"
     "ok: COMSPEC names the command interpreter C:\\windows\\system32\\cmd.exe\r\n"
     "ok: C:\\KVRA\\FLAG1.TXT is not there yet\r\n"
-    "ok: no other setcontrol.exe is running\r\n";
+    "ok: no other setcontrol.exe, and no NUVOR.EXE or ravolinex.exe, is running\r\n";
 std::string check_control(int sets) {
     return "ok: C:\\KVRA\\CONTROL.TXT reads set count " + std::to_string(sets) + ", monitor flag 0\r\n";
+}
+// The saved outputs of `sets` sets (1 to 10), none there yet or all writable.
+std::string check_outputs(int sets) {
+    const std::string n = std::to_string(sets);
+    return sets == 1 ? "ok: the saved output of set 1 (DaridOut1.txt) is not there yet or can be written\r\n"
+                     : "ok: the saved outputs of sets 1 to " + n + " (DaridOut1.txt to DaridOut" + n +
+                           ".txt) are not there yet or can be written\r\n";
 }
 // ... and all of it, for a control file of `sets` sets (1 to 10) whose inputs are there.
 std::string check_ready(int sets) {
@@ -59,7 +70,7 @@ std::string check_ready(int sets) {
            (sets == 1 ? "ok: the inputs of set 1 are there and readable (FSM1.TXT, D1.TXT)\r\n"
                       : "ok: the inputs of sets 1 to " + n + " are there and readable (FSM1.TXT to FSM" + n +
                             ".TXT, D1.TXT to D" + n + ".TXT)\r\n") +
-           "summary: ready: no problems, no warnings\r\n";
+           check_outputs(sets) + "summary: ready: no problems, no warnings\r\n";
 }
 
 // What "setcontrol-check.exe --journal" says of a set, of the final run and of the whole run.
@@ -68,9 +79,62 @@ std::string set_done(int k) {
            ": input staged; line staged; calculation ended with exit code 0, output written; output saved\r\n";
 }
 const std::string final_done = "the final run: final program ended with exit code 0; marker written\r\n";
-// The check's verdict on the journal, as the log holds it, then the wrapper's own line.
+// The check's verdict on the journal, as the log holds it, then the wrapper's own line; both name
+// the run, "<start>" and "<pid>" standing for what its start line says (with_the_run).
+const std::string the_run = "; run started <start>, process <pid>";
 std::string verdicts(const std::string& status, int result, const std::string& words) {
-    return "verdict " + std::to_string(result) + ": " + words + "\r\n" + verdict(status, result, words);
+    return "verdict " + std::to_string(result) + ": " + words + the_run + "\r\n" + verdict(status, result, words + the_run);
+}
+// The same when the controller refused the run: the wrapper's 4, with the check's words after its own.
+std::string refused_verdicts(int result, const std::string& words) {
+    return "verdict " + std::to_string(result) + ": " + words + the_run + "\r\n" +
+           verdict("4", 4, "setcontrol.exe refused the run (its line above says why); " + words + the_run);
+}
+
+// `expected` with "<start>" and "<pid>" replaced by the time and process id of the start line of
+// `journal`, which the check names in its verdict, and "<ms>" by a limit stop's duration; as it is
+// when the journal has none.
+std::string with_the_run(std::string expected, const std::string& journal) {
+    std::smatch m;
+    if (!std::regex_search(journal, m, std::regex(R"re(^\{"time":"([^"]*)","event":"start","version":"[^"]*","pid":(\d+),)re")))
+        return expected;
+    std::vector<std::pair<std::string, std::string>> words = {{"<start>", m[1]}, {"<pid>", m[2]}};
+    // A limit stop's end line says how long the step had run.
+    if (std::regex_search(journal, m, std::regex(R"re("event":"end",.*"ms":(\d+))re"))) words.push_back({"<ms>", m[1]});
+    for (const auto& [word, value] : words)
+        for (std::size_t at = expected.find(word); at != std::string::npos; at = expected.find(word, at))
+            expected.replace(at, word.size(), value);
+    return expected;
+}
+
+// What journal_child, in the controller's place, writes as this run's journal ("NOW" and "PID"
+// become its own; nothing for ""), on standard error, and its exit status.
+void install_journal_child(const std::string& journal, const std::string& err, int status) {
+    install_tool("journal_child", "C:\\KVRA\\setcontrol.exe");
+    write_file(tools_dir() / "JOURNAL.JSONL", journal);
+    write_file(tools_dir() / "JOURNAL.ERR", err);
+    write_file(tools_dir() / "JOURNAL.EXIT", std::to_string(status));
+}
+const std::string child_start = R"({"time":"NOW","event":"start","version":"9.9.9","pid":PID,"path":"C:\\KVRA\\setcontrol.exe","strict":true})" "\n";
+const std::string child_set_1 =
+    R"({"time":"NOW","event":"control","set_count":2,"monitor_flag":0})" "\n"
+    R"({"time":"NOW","event":"command","set":1,"role":"stage-input","command":"copy c:\\KVRA\\FSM1.TXT  c:\\KVRA\\FSM.TXT","interpreter":"C:\\windows\\system32\\cmd.exe","started":true,"exit_code":0,"ms":12})" "\n"
+    R"({"time":"NOW","event":"command","set":1,"role":"stage-line","command":"copy c:\\KVRA\\D1.TXT  c:\\KVRA\\disc-line.dat","interpreter":"C:\\windows\\system32\\cmd.exe","started":true,"exit_code":0,"ms":12})" "\n"
+    R"({"time":"NOW","event":"program","set":1,"path":"C:\\KVRA\\NUVOR.EXE","arguments":"","started":true,"exit_code":0,"status":0,"ms":40,"output":"written"})" "\n"
+    R"({"time":"NOW","event":"command","set":1,"role":"save","command":"copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut1.txt","interpreter":"C:\\windows\\system32\\cmd.exe","started":true,"exit_code":0,"ms":12})" "\n";
+
+// The lock file's last-write time as the check writes it: UTC, to the millisecond.
+std::string lock_time_text() {
+    struct stat facts {};
+    if (stat((kvra() / "setcontrol.lock").c_str(), &facts) != 0) ADD_FAILURE() << "no lock file";
+    const std::time_t seconds = facts.st_mtim.tv_sec;
+    const long ms = facts.st_mtim.tv_nsec / 1000000;
+    std::tm t{};
+    gmtime_r(&seconds, &t);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec, static_cast<int>(ms));
+    return text;
 }
 
 struct outcome {
@@ -87,6 +151,8 @@ struct outcome {
     int saved_sets = 0;
     std::optional<std::string> marker = " OK\r\n";  // FLAG1.TXT afterwards; nullopt: none
     bool journal_expected = true;              // when the controller ran
+    bool controller_refused = false;           // a 4 of the controller's own: it ran, and has its verdict line
+    bool older_run = false;                    // "<lock>" in the log: the lock file's last-write time
 };
 
 void PrintTo(const outcome& o, std::ostream* os) { *os << o.name; }
@@ -146,8 +212,8 @@ std::vector<outcome> outcomes() {
         o.expected_exit = 5;
         o.expected_log = check_ready(1) + nuvor_out(1, true) + abnormal + crlf + prompt + ravolinex_out(1) + crlf +
                          stop_line + crlf +
-                         "set 1: input staged; line staged; calculation ended with exit code 4294967295, output "
-                         "written; output saved\r\n" +
+                         "set 1: input staged; line staged; calculation ended with exit code 4294967295 "
+                         "(0xFFFFFFFF), output written; output saved\r\n" +
                          final_done + verdicts("0", 5, "results suspect: set 1");
         o.saved_sets = 1;
         all.push_back(o);
@@ -274,6 +340,138 @@ std::vector<outcome> outcomes() {
         all.push_back(o);
     }
     {
+        // The final program ending 1: in strict mode the run stops there, without a marker.
+        outcome o = named("final_program_ended_with_1");
+        o.env = {{"RAVOLINEX_EXIT", "1"}};
+        o.expected_exit = 5;
+        o.expected_log = check_ready(2) + nuvor_out(1, true) + nuvor_out(2, false) + ravolinex_out(2) +
+                         "\r\nstrict stop in the final run: program C:\\KVRA\\ravolinex.exe ended with exit code 1\r\n" +
+                         set_done(1) + set_done(2) +
+                         "the final run: final program ended with exit code 1; marker not written (strict stop); the "
+                         "run stopped here (strict stop at the final step)\r\n" +
+                         verdicts("3", 5,
+                                  "results suspect: the final run; the final program ended with exit code 1; strict "
+                                  "stop in the final run at the final step");
+        o.marker = std::nullopt;
+        o.saved_sets = 2;
+        all.push_back(o);
+    }
+    {
+        // Without strict mode the marker is written and the status is 0, but what the final
+        // program makes is not there: the journal tells.
+        outcome o = named("final_program_ended_with_1_not_strict");
+        o.options = " /nostrict";
+        o.env = {{"RAVOLINEX_EXIT", "1"}};
+        o.expected_exit = 5;
+        o.expected_log = check_ready(2) + nuvor_out(1, true) + nuvor_out(2, false) + ravolinex_out(2) + stop_line +
+                         set_done(1) + set_done(2) +
+                         "the final run: final program ended with exit code 1; marker written\r\n" +
+                         verdicts("0", 5, "results suspect: the final run; the final program ended with exit code 1");
+        o.saved_sets = 2;
+        all.push_back(o);
+    }
+    {
+        // A calculation that never ends, and starts a process that never ends either: with a step
+        // limit from the scheduler's environment the controller ends both and stops (status 6).
+        // Had either been left, the next case's check would find a NUVOR.EXE running.
+        outcome o = named("step_limit_stops_a_calculation_that_hangs");
+        o.arrange = [] { install_tool("never_ends", "C:\\KVRA\\NUVOR.EXE"); };
+        o.env = {{"SETCONTROL_STEP_LIMIT", "2"}};
+        o.expected_exit = 6;
+        o.expected_log = check_ready(2) +
+                         "\r\nlimit stop in set 1: program C:\\KVRA\\NUVOR.EXE passed the step limit of 2 s; its "
+                         "processes were ended\r\n" +
+                         "set 1: input staged; line staged; the run stopped here (limit stop at the calculation "
+                         "step)\r\n"
+                         "set 2: not reached\r\n"
+                         "the final run: marker not written (limit stop)\r\n" +
+                         verdicts("6", 6,
+                                  "limit stop in set 1 at the calculation step: the step limit of 2 seconds passed "
+                                  "after <ms> ms and the step's processes were ended");
+        o.marker = std::nullopt;
+        all.push_back(o);
+    }
+    {
+        // A limit stop, as a controller with SETCONTROL_STEP_LIMIT reports it: status 6, its line on
+        // standard error, the journal's end line naming the step.
+        outcome o = named("limit_stop");
+        const std::string limit_line =
+            "\r\nlimit stop in set 2: program C:\\KVRA\\NUVOR.EXE -s passed the step limit of 5 seconds; its "
+            "processes were ended\r\n";
+        o.arrange = [limit_line] {
+            install_journal_child(
+                child_start + child_set_1 +
+                    R"({"time":"NOW","event":"begin","set":2,"step":"calculation","path":"C:\\KVRA\\NUVOR.EXE","arguments":"-s"})" "\n"
+                    R"({"time":"NOW","event":"marker","written":false,"reason":"limit stop"})" "\n"
+                    R"({"time":"NOW","event":"end","status":6,"how":"limit stop","set":2,"step":"calculation","limit":"step","seconds":5,"ms":5012})" "\n",
+                limit_line, 6);
+        };
+        o.expected_exit = 6;
+        o.expected_log = check_ready(2) + limit_line + set_done(1) +
+                         "set 2: the run stopped here (limit stop at the calculation step)\r\n"
+                         "the final run: marker not written (limit stop)\r\n" +
+                         verdicts("6", 6,
+                                  "limit stop in set 2 at the calculation step: the step limit of 5 seconds passed "
+                                  "after 5012 ms and the step's processes were ended");
+        o.marker = std::nullopt;
+        all.push_back(o);
+    }
+    {
+        // The controller refused the run after set 1: a program that could not join its job. The
+        // wrapper's own 4, on its standard output with its verdict line, as the controller ran.
+        outcome o = named("controller_refused_the_run");
+        const std::string refusal = "setcontrol: set 2's calculation could not be put in the run's job (error 5); "
+                                    "it was ended before it ran\r\n";
+        o.arrange = [refusal] {
+            install_journal_child(child_start + child_set_1 +
+                                      R"({"time":"NOW","event":"end","status":4,"how":"refused","set":2,"step":"calculation","os_error":5})" "\n",
+                                  refusal, 4);
+        };
+        o.expected_exit = 4;
+        o.controller_refused = true;
+        o.expected_log = check_ready(2) + refusal + set_done(1) +
+                         "set 2: the run stopped here (refused at the calculation step)\r\n"
+                         "the final run: not reached\r\n" +
+                         refused_verdicts(3, "the run was refused in set 2 at the calculation step: the step's "
+                                             "process could not be put in the controller's job (error 5) and was "
+                                             "ended before it ran");
+        o.marker = std::nullopt;
+        all.push_back(o);
+    }
+    {
+        // Refused before anything ran, so without a journal: a limit that is no number.
+        outcome o = named("controller_refused_without_a_journal");
+        const std::string refusal = "setcontrol: SETCONTROL_STEP_LIMIT=soon is no whole number of seconds\r\n";
+        o.arrange = [refusal] { install_journal_child("", refusal, 4); };
+        o.expected_exit = 4;
+        o.controller_refused = true;
+        o.journal_expected = false;
+        o.expected_log =
+            check_ready(2) + refusal +
+            verdict("4", 4, "setcontrol.exe refused the run (its line above says why); no journal was written");
+        o.marker = std::nullopt;
+        all.push_back(o);
+    }
+    {
+        // A journal whose last run started before the wrapper took its lock is not this run's,
+        // however good that run was.
+        outcome o = named("journal_of_an_older_run");
+        o.arrange = [] {
+            std::string journal = child_start + child_set_1 +
+                                  R"({"time":"NOW","event":"end","status":0,"how":"stop"})" "\n";
+            journal.replace(journal.find("NOW"), 3, "2026-01-01T01:00:00.000Z");
+            install_journal_child(journal, "", 0);
+        };
+        o.expected_exit = 5;
+        o.older_run = true;
+        o.expected_log = check_ready(2) + set_done(1) + "set 2: not reached\r\nthe final run: not reached\r\n" +
+                         verdicts("0", 5,
+                                  "results suspect: the journal's last run is older than C:\\KVRA\\setcontrol.lock: it "
+                                  "started 2026-01-01T01:00:00.000Z, before that file was last written (<lock>)");
+        o.marker = std::nullopt;
+        all.push_back(o);
+    }
+    {
         outcome o = named("refused_while_marker_is_there");
         o.expected_exit = 4;
         o.expected_err = refused_marker;
@@ -335,9 +533,8 @@ std::vector<outcome> outcomes() {
         o.expected_err = "problem: the calculation program C:\\KVRA\\NUVOR.EXE is missing\r\n" +
                          check_programs.substr(check_programs.find('\n') + 1) + check_control(2) +
                          "ok: the inputs of sets 1 to 2 are there and readable (FSM1.TXT to FSM2.TXT, D1.TXT to "
-                         "D2.TXT)\r\n"
-                         "summary: not ready: 1 problem, no warnings\r\n" +
-                         refused_by_the_check;
+                         "D2.TXT)\r\n" +
+                         check_outputs(2) + "summary: not ready: 1 problem, no warnings\r\n" + refused_by_the_check;
         o.expected_log = o.expected_err;
         o.marker = std::nullopt;
         all.push_back(o);
@@ -455,6 +652,11 @@ TEST_P(Wrapper, EndsWithItsStatusAndLeavesTheExactLogAndFiles) {
         std::string log = o.expected_log;
         for (std::size_t at = log.find("<stamp>"); at != std::string::npos; at = log.find("<stamp>", at))
             log.replace(at, 7, stamp);
+        const std::filesystem::path journal = kvra() / "logs" / ("setcontrol-" + stamp + ".jsonl");
+        if (file_exists(journal)) log = with_the_run(log, read_file(journal));
+        if (o.older_run)
+            for (std::size_t at = log.find("<lock>"); at != std::string::npos; at = log.find("<lock>", at))
+                log.replace(at, 6, lock_time_text());
         if (o.marker_moved_aside) {
             std::string moved = "FLAG1-" + stamp + ".TXT";
             EXPECT_EQ(read_kvra(moved), earlier_marker);
@@ -463,11 +665,12 @@ TEST_P(Wrapper, EndsWithItsStatusAndLeavesTheExactLogAndFiles) {
         EXPECT_EQ(read_kvra("logs\\setcontrol-" + stamp + ".log"), log);
         // The log and, when the controller ran, its journal of the same name; nothing else.
         std::vector<std::string> kept = {"setcontrol-" + stamp + ".log"};
-        if (o.journal_expected && o.expected_exit != 4) kept.insert(kept.begin(), "setcontrol-" + stamp + ".jsonl");
+        const bool ran = o.expected_exit != 4 || o.controller_refused;
+        if (o.journal_expected && ran) kept.insert(kept.begin(), "setcontrol-" + stamp + ".jsonl");
         EXPECT_EQ(names_in(kvra() / "logs"), kept);
         // The verdict, the log's last line, is also the wrapper's own output; a refusal is on
         // standard error only.
-        if (o.expected_exit != 4) stdout_expected += log.substr(log.rfind("run-setcontrol: "));
+        if (ran) stdout_expected += log.substr(log.rfind("run-setcontrol: "));
     }
     EXPECT_EQ(r.out, stdout_expected);
     if (o.marker) {
@@ -535,11 +738,13 @@ TEST(Wrapper, ASecondRunKeepsTheFirstRunsLog) {
     std::string stamp = second.substr(std::string("setcontrol-").size());
     stamp.resize(stamp.size() - std::string(".log").size());
     const std::string good_words = "good run: set 1, set 2, the final run";
-    EXPECT_EQ(read_kvra("logs\\" + first), first_log);
+    const std::string second_journal = read_kvra("logs\\" + second.substr(0, second.size() - 4) + ".jsonl");
+    EXPECT_EQ(read_kvra("logs\\" + first), with_the_run(first_log, first_journal));
     EXPECT_EQ(read_kvra("logs\\" + second),
-              "run-setcontrol: the earlier marker is now C:\\KVRA\\FLAG1-" + stamp + ".TXT\r\n" + check_ready(2) +
-                  nuvor_out(1, true) + nuvor_out(2, false) + ravolinex_out(2) + stop_line + set_done(1) + set_done(2) +
-                  final_done + verdicts("0", 0, good_words));
+              with_the_run("run-setcontrol: the earlier marker is now C:\\KVRA\\FLAG1-" + stamp + ".TXT\r\n" +
+                               check_ready(2) + nuvor_out(1, true) + nuvor_out(2, false) + ravolinex_out(2) + stop_line +
+                               set_done(1) + set_done(2) + final_done + verdicts("0", 0, good_words),
+                           second_journal));
     std::vector<std::string> journals = logs_ending_with(".jsonl");
     ASSERT_EQ(journals.size(), 2u);
     EXPECT_EQ(read_kvra("logs\\" + first.substr(0, first.size() - 4) + ".jsonl"), first_journal);
@@ -557,12 +762,15 @@ TEST(Wrapper, StagesAJobsInputsAndReturnsItsResults) {
     result r = run_wrapper(" /stage", job_folder);
 
     const std::string good_words = "good run: set 1, set 2, the final run";
-    const std::string log = check_ready(2) + nuvor_out(1, true) + nuvor_out(2, false) + ravolinex_out(2) + stop_line +
-                            set_done(1) + set_done(2) + final_done + verdicts("0", 0, good_words);
+    std::filesystem::path results = job_folder_linux() / "results";
+    const std::string journal = read_file(results / "setcontrol.jsonl");
+    const std::string log =
+        with_the_run(check_ready(2) + nuvor_out(1, true) + nuvor_out(2, false) + ravolinex_out(2) + stop_line +
+                         set_done(1) + set_done(2) + final_done + verdicts("0", 0, good_words),
+                     journal);
     EXPECT_EQ(r.exit_code, 0u);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, verdict("0", 0, good_words));
-    std::filesystem::path results = job_folder_linux() / "results";
+    EXPECT_EQ(r.out, with_the_run(verdict("0", 0, good_words + the_run), journal));
     EXPECT_EQ(names_in(results), (std::vector<std::string>{"DaridOut1.txt", "DaridOut2.txt", "FLAG1.TXT",
                                                            "setcontrol.jsonl", "setcontrol.log"}));
     expect_saved_sets(results, 2);
@@ -570,20 +778,23 @@ TEST(Wrapper, StagesAJobsInputsAndReturnsItsResults) {
     EXPECT_EQ(read_file(results / "setcontrol.log"), log);
     const std::string stamp = stamp_of_the_one_log();
     EXPECT_EQ(read_kvra("logs\\setcontrol-" + stamp + ".log"), log);
-    const std::string journal = read_file(results / "setcontrol.jsonl");
     EXPECT_EQ(read_kvra("logs\\setcontrol-" + stamp + ".jsonl"), journal);
     const std::string interpreter =
         R"("interpreter":"C:\\windows\\system32\\cmd.exe","started":true,"exit_code":0,"ms":M})";
+    // Each step's begin line, then its own.
+    auto command_lines = [&](const std::string& k, const std::string& role, const std::string& command) {
+        return R"({"time":T,"event":"begin","set":)" + k + R"(,"step":")" + role + R"(","command":")" + command + "\"}\n" +
+               R"({"time":T,"event":"command","set":)" + k + R"(,"role":")" + role + R"(","command":")" + command +
+               "\"," + interpreter + "\n";
+    };
     auto set_lines = [&](const std::string& k, const std::string& arguments) {
-        return R"({"time":T,"event":"command","set":)" + k + R"(,"role":"stage-input","command":"copy c:\\KVRA\\FSM)" +
-               k + R"(.TXT  c:\\KVRA\\FSM.TXT",)" + interpreter + "\n" +
-               R"({"time":T,"event":"command","set":)" + k + R"(,"role":"stage-line","command":"copy c:\\KVRA\\D)" + k +
-               R"(.TXT  c:\\KVRA\\disc-line.dat",)" + interpreter + "\n" +
+        return command_lines(k, "stage-input", R"(copy c:\\KVRA\\FSM)" + k + R"(.TXT  c:\\KVRA\\FSM.TXT)") +
+               command_lines(k, "stage-line", R"(copy c:\\KVRA\\D)" + k + R"(.TXT  c:\\KVRA\\disc-line.dat)") +
+               R"({"time":T,"event":"begin","set":)" + k + R"(,"step":"calculation","path":"C:\\KVRA\\NUVOR.EXE","arguments":")" +
+               arguments + "\"}\n" +
                R"({"time":T,"event":"program","set":)" + k + R"(,"path":"C:\\KVRA\\NUVOR.EXE","arguments":")" +
                arguments + R"(","started":true,"exit_code":0,"status":0,"ms":M,"output":"written"})" + "\n" +
-               R"({"time":T,"event":"command","set":)" + k +
-               R"(,"role":"save","command":"copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut)" + k + R"(.txt",)" +
-               interpreter + "\n";
+               command_lines(k, "save", R"(copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut)" + k + ".txt");
     };
     EXPECT_EQ(steady_journal(journal),
               R"({"time":T,"event":"start","version":")" SC_PROJECT_VERSION R"(","pid":P,"path":"C:\\KVRA\\setcontrol.exe","strict":true})"
@@ -591,6 +802,8 @@ TEST(Wrapper, StagesAJobsInputsAndReturnsItsResults) {
               R"({"time":T,"event":"control","set_count":2,"monitor_flag":0})"
               "\n" +
                   set_lines("1", "") + set_lines("2", "-s") +
+                  R"({"time":T,"event":"begin","set":"final","step":"final","path":"C:\\KVRA\\ravolinex.exe","arguments":""})"
+                  "\n"
                   R"({"time":T,"event":"program","set":"final","path":"C:\\KVRA\\ravolinex.exe","arguments":"",)"
                   R"("started":true,"exit_code":0,"status":0,"ms":M})"
                   "\n"
@@ -612,11 +825,14 @@ TEST(Wrapper, ASecondRunWhileOneIsUnderWayIsRefused) {
     result first = run_wrapper("", "C:\\KVRA");
 
     const std::string good_words = "good run: set 1, set 2, the final run";
-    const std::string first_log = check_ready(2) + nuvor_out(1, true) + nuvor_out(2, false) + stop_line + set_done(1) +
-                                  set_done(2) + final_done + verdicts("0", 0, good_words);
+    ASSERT_EQ(logs_ending_with(".jsonl").size(), 1u);
+    const std::string journal = read_kvra("logs\\" + logs_ending_with(".jsonl")[0]);
+    const std::string first_log = with_the_run(check_ready(2) + nuvor_out(1, true) + nuvor_out(2, false) + stop_line +
+                                                   set_done(1) + set_done(2) + final_done + verdicts("0", 0, good_words),
+                                               journal);
     EXPECT_EQ(first.exit_code, 0u);
     EXPECT_EQ(first.err, "");
-    EXPECT_EQ(first.out, verdict("0", 0, good_words));
+    EXPECT_EQ(first.out, with_the_run(verdict("0", 0, good_words + the_run), journal));
     EXPECT_EQ(read_file(tools_dir() / "ALONGSIDE.EXIT"), "4\r\n");
     EXPECT_EQ(read_file(tools_dir() / "ALONGSIDE.OUT"), "");
     EXPECT_EQ(read_file(tools_dir() / "ALONGSIDE.ERR"), cmd_sharing_violation + refused_lock);
@@ -650,8 +866,8 @@ TEST(Wrapper, StagingRemovesWhatAnEarlierJobLeft) {
 
     const std::string refusal = check_programs + check_control(3) +
                                 "problem: C:\\KVRA\\FSM3.TXT (input of set 3) is missing\r\n"
-                                "problem: C:\\KVRA\\D3.TXT (input of set 3) is missing\r\n"
-                                "summary: not ready: 2 problems, no warnings\r\n" +
+                                "problem: C:\\KVRA\\D3.TXT (input of set 3) is missing\r\n" +
+                                check_outputs(3) + "summary: not ready: 2 problems, no warnings\r\n" +
                                 refused_by_the_check;
     EXPECT_EQ(r.exit_code, 4u);
     EXPECT_EQ(r.out, "");

@@ -39,6 +39,20 @@ entry_kind get_entry_kind(const char* name) {
     return fail(s.folders.count(folder_of(key)) ? error_file_not_found : error_path_not_found), entry_kind::missing;
 }
 
+bool can_open_for_writing(const char* name) {
+    const internal_scope scope;
+    record("can_open_for_writing", no_handle, access_write, name);
+    if (auto f = take_fault("can_open_for_writing", no_handle, name)) return fail(f->error);
+    auto key = normalise(name);
+    auto& s = fake::os();
+    if (auto r = s.refusals.find(key); r != s.refusals.end() && (r->second.access_mask & access_write) != 0)
+        return fail(r->second.error);
+    if (s.folders.count(key)) return fail(error_access_denied);  // a folder cannot be opened as a file
+    if (!s.folders.count(folder_of(key))) return fail(error_path_not_found);
+    if (!s.files.count(key)) return fail(error_file_not_found);
+    return true;
+}
+
 bool list_process_names(process_name_visitor visit, void* context) {
     const internal_scope scope;
     record("list_process_names");

@@ -20,7 +20,7 @@ const std::vector<std::string>& failable_operations() {
         // the journal's and strict mode's
         "open_append_file", "get_file_stamp", "get_module_path", "ansi_to_utf8",
         // the pre-flight check
-        "get_entry_kind",   "list_process_names",
+        "get_entry_kind",   "list_process_names", "can_open_for_writing",
     };
     return ops;
 }

@@ -422,6 +422,7 @@ static void run_pending(object& process) {
     if (!process.pending) return;
     fake::program program = std::move(process.pending);
     process.pending = nullptr;
+    fake::os().started.push_back(process.child);  // a child created suspended runs only now
     process.began = fake::os().ticks;
     process.exit_code = program(process.child);
     process.runs_ms = fake::os().ticks - process.began;
@@ -445,7 +446,6 @@ bool create_process(const process_request& request, process_handles& started) {
         child.block.assign(request.reserved, request.reserved + request.reserved_size);
     for (const auto& [h, o] : objects)
         if (o.open && o.kind == object_kind::file && o.inheritable) child.inherited.push_back(o.name);
-    s.started.push_back(child);
     object process;
     process.kind = object_kind::process;
     process.pending = p->second;

@@ -115,7 +115,7 @@ struct state {
     std::map<std::string, refusal> refusals;
 
     std::vector<call> calls;
-    std::vector<spawned> started;              // every process started, in order
+    std::vector<spawned> started;              // every process that ran, in order
     std::deque<fault> faults;
     call_fault sweep;
     long failable_calls = 0;                   // calls of operations that can fail, so far

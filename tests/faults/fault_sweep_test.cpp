@@ -55,6 +55,7 @@ struct scenario {
     bool monitor = false;               // whether it asks for monitor mode
     bool journal = false;               // with SETCONTROL_JOURNAL
     bool strict = false;                // with SETCONTROL_STRICT=1
+    bool limits = false;                // with a step and a run limit that no step reaches
 };
 
 void PrintTo(const scenario& s, std::ostream* out) { *out << s.name; }
@@ -86,6 +87,8 @@ const scenario scenarios[] = {
      two_set_commands(), 2, true, true},
     {"quiet two-set run, strict, with the journal", "2 0\r\n", spare_replies, false, false, two_set_commands(), 2, false,
      true, true},
+    {"monitor two-set run with limits and the journal", "2 1\r\n", "\r\n" + reply_command + "\r\n\r\n" + spare_replies,
+     false, false, two_set_commands(), 2, true, true, false, true},
 };
 
 const std::string journal_file = "C:\\KVRA\\logs\\run.jsonl";
@@ -102,6 +105,10 @@ void lay_out(const scenario& s) {
         fake::os().environment->push_back("SETCONTROL_JOURNAL=" + journal_file);
     }
     if (s.strict) fake::os().environment->push_back("SETCONTROL_STRICT=1");
+    if (s.limits) {
+        fake::os().environment->push_back("SETCONTROL_STEP_LIMIT=3600");
+        fake::os().environment->push_back("SETCONTROL_RUN_LIMIT=36000");
+    }
     fake::os().streams[0].input = s.replies;
     fake::os().call_limit = call_limit;
 }
@@ -400,18 +407,48 @@ bool one_strict_stop_line(const std::string& err, std::string& why) {
     return only_whole_reports(m.suffix().str(), 1, why);
 }
 
+// The line that says, once, that the journal asked for is lost; taken off the front of `err`.
+// What follows it is judged as the rest of standard error.
+std::string without_journal_line(const std::string& err) {
+    static const std::regex journal_line(
+        "\r\nthe journal C:\\\\KVRA\\\\logs\\\\run\\.jsonl (cannot be opened \\(error [0-9]+\\): (the run goes on "
+        "without it|strict mode does not run without it; nothing was run)|(could not be written \\(error [0-9]+\\)|could "
+        "not be written whole|lost a line it could not make): it ends here)\r\n");
+    std::smatch m;
+    // The journal may fail before the run's first report, or after it, on the way out.
+    if (std::regex_search(err, m, journal_line)) return m.prefix().str() + m.suffix().str();
+    return err;
+}
+
+// A refused limited run: its one line, and nothing of the run after it but the reports of a
+// failed shutdown.
+bool one_refusal_line(const std::string& err, std::string& why) {
+    static const std::regex refusal(
+        "(SETCONTROL_STEP_LIMIT is set, but the job that ends a stopped run's processes cannot be made \\(error "
+        "[0-9]+\\); nothing was run\r\n|\r\nrefused in (set [12]|the final run): [^\r\n]+: a time limit cannot be "
+        "kept without it, and the run ends here\r\n)");
+    std::smatch m;
+    if (!std::regex_search(err, m, refusal, std::regex_constants::match_continuous)) {
+        why = "status 4 without its line: " + err;
+        return false;
+    }
+    return only_whole_reports(m.suffix().str(), 1, why);
+}
+
 // The checks of one faulted run; empty when it ended cleanly.
 std::string check(const scenario& s, const outcome& o, const unfaulted_run& unfaulted, const fault_met& fault) {
     if (!o.ended) return "the run did not end through the process's ways out: " + o.escaped;
     std::set<std::uint32_t> allowed = {0u, 1u, 255u, 0xFFFFFFFFu};
     if (s.strict) allowed.insert(3u);
+    // Refused: a limit's job, a place in it or a pause's watch, or a strict run's journal.
+    if (s.limits || (s.strict && s.journal)) allowed.insert(4u);
     if (!allowed.count(o.status)) return "exit status " + std::to_string(o.status);
     if (s.journal)
         if (std::string problem = check_journal(s, o, unfaulted); !problem.empty()) return problem;
     if (o.status == 0)
         if (std::string problem = check_success(s, unfaulted, fault); !problem.empty()) return problem;
 
-    const std::string& err = fake::os().streams[2].output;
+    const std::string err = without_journal_line(fake::os().streams[2].output);
     bool report_write_failed =
         some_failed_write_went_to([](const fake::fault_hit& f) { return f.h == fake::std_handle(2); });
     std::string why;
@@ -420,6 +457,9 @@ std::string check(const scenario& s, const outcome& o, const unfaulted_run& unfa
         return why;
     if (o.status == 3 && !report_write_failed && !one_strict_stop_line(err, why)) return why;
     if (o.status == 3 && fake::has_file(marker)) return "a strict stop with a marker";
+    if (o.status == 4 && s.limits && !report_write_failed && !one_refusal_line(err, why)) return why;
+    if (o.status == 4 && fake::has_file(marker)) return "a refused run with a marker";
+    if (o.status == 4 && !s.limits && !fake::os().started.empty()) return "a strict run without its journal ran children";
 
     bool marker_write_failed = some_failed_write_went_to(
         [](const fake::fault_hit& f) { return fake::name_of_handle(f.h) == fake::normalise(marker); });

@@ -150,8 +150,9 @@ def guide_with(old, new):
 
 
 def without_row(guide, start):
-    """The guide without the table row that starts with `start`."""
-    at = guide.index(start)
+    """The guide without the wrapper status table's row that starts with `start` (the controller's
+    own status table, before it, has rows of the same numbers)."""
+    at = guide.index(start, guide.index("| Wrapper status |"))
     return guide[:at] + guide[guide.index("\n", at + 1):]
 
 

@@ -35,12 +35,21 @@ TEST(CheckArguments, RequestsTheWordsMake) {
         std::vector<std::string> words;
         check_mode mode;
         std::string path;
+        std::string newer_than = {};
     } cases[] = {
         {{}, check_mode::folder, "C:\\KVRA"},
         {{"D:\\RUNS"}, check_mode::folder, "D:\\RUNS"},
         {{"--journal", "J.JSONL"}, check_mode::journal, "J.JSONL"},
         {{"--journal"}, check_mode::bad_usage, ""},
         {{"--journal", ""}, check_mode::bad_usage, ""},
+        {{"--journal", "J.JSONL", "--newer-than", "C:\\KVRA\\setcontrol.lock"}, check_mode::journal, "J.JSONL",
+         "C:\\KVRA\\setcontrol.lock"},
+        {{"--journal", "J.JSONL", "--newer-than"}, check_mode::bad_usage, ""},
+        {{"--journal", "J.JSONL", "--newer-than", ""}, check_mode::bad_usage, ""},
+        {{"--journal", "J.JSONL", "--newer-than", "A", "B"}, check_mode::bad_usage, ""},
+        {{"--journal", "J.JSONL", "A"}, check_mode::bad_usage, ""},
+        {{"--journal", "--newer-than", "A"}, check_mode::bad_usage, ""},
+        {{"--newer-than", "A", "--journal", "J.JSONL"}, check_mode::bad_usage, ""},
         {{"-h"}, check_mode::help, ""},
         {{"-x"}, check_mode::bad_usage, ""},
         {{"A", "B"}, check_mode::bad_usage, ""},
@@ -49,6 +58,7 @@ TEST(CheckArguments, RequestsTheWordsMake) {
         check_request r = parse_request(c.words);
         EXPECT_EQ(r.mode, c.mode) << ::testing::PrintToString(c.words);
         EXPECT_EQ(r.path, c.path) << ::testing::PrintToString(c.words);
+        EXPECT_EQ(r.newer_than, c.newer_than) << ::testing::PrintToString(c.words);
         EXPECT_EQ(r.why.empty(), c.mode != check_mode::bad_usage) << ::testing::PrintToString(c.words);
     }
 }

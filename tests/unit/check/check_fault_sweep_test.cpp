@@ -29,9 +29,12 @@ void lay_out_machine() {
     fake::add_file("C:\\KVRA\\NUVOR.EXE", fake::pe_image(0x8664));
     fake::add_file("C:\\KVRA\\ravolinex.exe", fake::pe_image(0x014C, 0x300));
     fake::add_file("C:\\KVRA\\CONTROL.TXT", "2 1\r\n");
-    for (const char* name : {"FSM1.TXT", "FSM2.TXT", "D1.TXT", "D2.TXT"}) fake::add_file(std::string("C:\\KVRA\\") + name, name);
+    // A saved output of an earlier run, which the check opens for writing.
+    for (const char* name : {"FSM1.TXT", "FSM2.TXT", "D1.TXT", "D2.TXT", "DaridOut1.txt"})
+        fake::add_file(std::string("C:\\KVRA\\") + name, name);
     fake::add_file("C:\\KVRA\\RUN.JSONL",
-                   "{\"time\":\"t\",\"event\":\"start\"}\n{\"time\":\"t\",\"event\":\"end\",\"status\":0,\"how\":\"stop\"}\n");
+                   "{\"time\":\"2026-12-13T09:30:15.250Z\",\"event\":\"start\"}\n{\"time\":\"t\",\"event\":\"end\",\"status\":0,\"how\":\"stop\"}\n");
+    fake::add_file("C:\\KVRA\\LOCK", "");
     fake::running_processes() = {"System"};
 }
 
@@ -100,6 +103,10 @@ TEST(CheckFaultSweep, EveryFaultedRunEndsCleanlyAndChangesNothing) {
         {"folder", "setcontrol-check.exe", {"ok: ", "warning: ", "problem: ", "summary: "}, {0, 1, 2}},
         // 2 also here: a command line lost after start-up leaves the request unknown.
         {"journal", "setcontrol-check.exe --journal C:\\KVRA\\RUN.JSONL", {"verdict ", "the final run: "}, {0, 2, 5}},
+        {"journal newer than a file",
+         "setcontrol-check.exe --journal C:\\KVRA\\RUN.JSONL --newer-than C:\\KVRA\\LOCK",
+         {"verdict ", "the final run: "},
+         {0, 2, 5}},
     };
     for (const sweep_case& c : cases) {
         for (bool persistent : {false, true}) {

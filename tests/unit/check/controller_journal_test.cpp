@@ -28,9 +28,12 @@ struct journal_run {
     std::function<void()> arrange;
     bool strict;
     std::uint32_t controller_status;
-    std::string check_out;
+    std::string check_out;  // the verdict's line without the run it names
     std::uint32_t verdict;
 };
+
+// The run, as the verdict names it: the fake's clock and process id at the controller's start.
+const std::string the_run = "; run started 2026-12-13T09:30:15.250Z, process 4242\r\n";
 
 std::uint32_t read_with_the_check() {
     reset_process();
@@ -85,7 +88,7 @@ TEST(ControllerJournal, TheCheckTellsWhatTheControllersOwnJournalSays) {
         r.arrange();
         EXPECT_EQ(run_controller("\r\n\r\n\r\n"), r.controller_status);
         EXPECT_EQ(read_with_the_check(), r.verdict);
-        EXPECT_EQ(fake::os().streams[1].output, r.check_out);
+        EXPECT_EQ(fake::os().streams[1].output, r.check_out.substr(0, r.check_out.size() - 2) + the_run);
     }
     reset_everything();
 }

@@ -21,11 +21,11 @@ namespace {
 
 const std::string usage =
     "usage: setcontrol-check [FOLDER]\r\n"
-    "       setcontrol-check --journal FILE\r\n"
+    "       setcontrol-check --journal FILE [--newer-than FILE]\r\n"
     "Checks C:\\KVRA (or FOLDER) before a run of setcontrol.exe and changes nothing there;\r\n"
-    "exit status 0 ready, 1 problems found, 2 could not check. With --journal, reads the journal\r\n"
-    "a run wrote (SETCONTROL_JOURNAL), tells what happened to each set and exits with the\r\n"
-    "verdict:\r\n" +
+    "exit status 0 ready, 1 problems found, 2 could not check. With --journal, reads the last\r\n"
+    "run of a journal (SETCONTROL_JOURNAL), tells what happened to each set and exits with the\r\n"
+    "verdict, which --newer-than makes 5 for a run that started before FILE was last written:\r\n" +
     testing::expected_verdict_lines();
 
 // The lines of a machine that is ready, as the check writes them for C:\KVRA.
@@ -33,10 +33,12 @@ const std::string ok_nuvor = "ok: the calculation program C:\\KVRA\\NUVOR.EXE is
 const std::string ok_final = "ok: the final program C:\\KVRA\\ravolinex.exe is a 32-bit program";
 const std::string ok_comspec = "ok: COMSPEC names the command interpreter C:\\WIN\\CMD.EXE";
 const std::string ok_marker = "ok: C:\\KVRA\\FLAG1.TXT is not there yet";
-const std::string ok_alone = "ok: no other setcontrol.exe is running";
+const std::string ok_alone = "ok: no other setcontrol.exe, and no NUVOR.EXE or ravolinex.exe, is running";
 const std::string ok_control = "ok: C:\\KVRA\\CONTROL.TXT reads set count 2, monitor flag 0";
 const std::string ok_inputs =
     "ok: the inputs of sets 1 to 2 are there and readable (FSM1.TXT to FSM2.TXT, D1.TXT to D2.TXT)";
+const std::string ok_outputs =
+    "ok: the saved outputs of sets 1 to 2 (DaridOut1.txt to DaridOut2.txt) are not there yet or can be written";
 const std::string ready = "summary: ready: no problems, no warnings";
 
 std::string text_of(const std::vector<std::string>& lines) {
@@ -87,11 +89,11 @@ struct finding_case {
 
 TEST_F(folder_check_test, EachFindingHasItsLineAndTheSummaryCountsThem) {
     const finding_case cases[] = {
-        {"ready", [] {}, {ok_nuvor, ok_final, ok_comspec, ok_marker, ok_alone, ok_control, ok_inputs, ready}, 0},
+        {"ready", [] {}, {ok_nuvor, ok_final, ok_comspec, ok_marker, ok_alone, ok_control, ok_inputs, ok_outputs, ready}, 0},
         {"calculation program missing",
          [] { fake::os().files.erase(fake::normalise("C:\\KVRA\\NUVOR.EXE")); },
          {"problem: the calculation program C:\\KVRA\\NUVOR.EXE is missing", ok_final, ok_comspec, ok_marker,
-          ok_alone, ok_control, ok_inputs, "summary: not ready: 1 problem, no warnings"},
+          ok_alone, ok_control, ok_inputs, ok_outputs, "summary: not ready: 1 problem, no warnings"},
          1},
         {"calculation program a folder",
          [] {
@@ -99,12 +101,12 @@ TEST_F(folder_check_test, EachFindingHasItsLineAndTheSummaryCountsThem) {
              fake::add_folder("C:\\KVRA\\NUVOR.EXE");
          },
          {"problem: the calculation program C:\\KVRA\\NUVOR.EXE is a folder, not a file", ok_final, ok_comspec,
-          ok_marker, ok_alone, ok_control, ok_inputs, "summary: not ready: 1 problem, no warnings"},
+          ok_marker, ok_alone, ok_control, ok_inputs, ok_outputs, "summary: not ready: 1 problem, no warnings"},
          1},
         {"calculation program held without read sharing",
          [] { fake::os().refusals[fake::normalise("C:\\KVRA\\NUVOR.EXE")] = {platform::access_read, 32}; },
          {"problem: the calculation program C:\\KVRA\\NUVOR.EXE cannot be opened for reading (error 32)", ok_final,
-          ok_comspec, ok_marker, ok_alone, ok_control, ok_inputs, "summary: not ready: 1 problem, no warnings"},
+          ok_comspec, ok_marker, ok_alone, ok_control, ok_inputs, ok_outputs, "summary: not ready: 1 problem, no warnings"},
          1},
         {"final program no program, calculation program 32-bit",
          [] {
@@ -114,20 +116,20 @@ TEST_F(folder_check_test, EachFindingHasItsLineAndTheSummaryCountsThem) {
          {"ok: the calculation program C:\\KVRA\\NUVOR.EXE is a 32-bit program",
           "problem: the final program C:\\KVRA\\ravolinex.exe is not a Windows program for x86, x64 or arm64 (or "
           "its header cannot be read)",
-          ok_comspec, ok_marker, ok_alone, ok_control, ok_inputs, "summary: not ready: 1 problem, no warnings"},
+          ok_comspec, ok_marker, ok_alone, ok_control, ok_inputs, ok_outputs, "summary: not ready: 1 problem, no warnings"},
          1},
         {"final program for another machine",
          [] { fake::add_file("C:\\KVRA\\ravolinex.exe", fake::pe_image(0x0200)); },
          {ok_nuvor,
           "problem: the final program C:\\KVRA\\ravolinex.exe is not a Windows program for x86, x64 or arm64 (or "
           "its header cannot be read)",
-          ok_comspec, ok_marker, ok_alone, ok_control, ok_inputs, "summary: not ready: 1 problem, no warnings"},
+          ok_comspec, ok_marker, ok_alone, ok_control, ok_inputs, ok_outputs, "summary: not ready: 1 problem, no warnings"},
          1},
         {"32-bit Windows: the 64-bit program cannot run there",
          [] { fake::system_width() = 4; },
          {"problem: the calculation program C:\\KVRA\\NUVOR.EXE is a 64-bit program, which this 32-bit Windows "
           "cannot run",
-          ok_final, ok_comspec, ok_marker, ok_alone, ok_control, ok_inputs,
+          ok_final, ok_comspec, ok_marker, ok_alone, ok_control, ok_inputs, ok_outputs,
           "summary: not ready: 1 problem, no warnings"},
          1},
         {"COMSPEC not set",
@@ -135,21 +137,21 @@ TEST_F(folder_check_test, EachFindingHasItsLineAndTheSummaryCountsThem) {
          {ok_nuvor, ok_final,
           "warning: COMSPEC is not set: the controller runs its copy commands with a cmd.exe found in the current "
           "folder or on PATH",
-          ok_marker, ok_alone, ok_control, ok_inputs, "summary: ready: no problems, 1 warning"},
+          ok_marker, ok_alone, ok_control, ok_inputs, ok_outputs, "summary: ready: no problems, 1 warning"},
          0},
         {"COMSPEC naming no file",
          [] { fake::os().environment = std::vector<std::string>{"ComSpec=C:\\WIN\\GONE.EXE"}; },
          {ok_nuvor, ok_final,
           "warning: COMSPEC names C:\\WIN\\GONE.EXE, which is missing: the controller falls back to a cmd.exe found "
           "in the current folder or on PATH",
-          ok_marker, ok_alone, ok_control, ok_inputs, "summary: ready: no problems, 1 warning"},
+          ok_marker, ok_alone, ok_control, ok_inputs, ok_outputs, "summary: ready: no problems, 1 warning"},
          0},
         {"marker of an earlier run",
          [] { fake::add_file("C:\\KVRA\\FLAG1.TXT", " OK\r\n"); },
          {ok_nuvor, ok_final, ok_comspec,
           "problem: C:\\KVRA\\FLAG1.TXT is already there: the controller would run every set and then end with "
           "run-time error F6415 (file already exists); move it away first",
-          ok_alone, ok_control, ok_inputs, "summary: not ready: 1 problem, no warnings"},
+          ok_alone, ok_control, ok_inputs, ok_outputs, "summary: not ready: 1 problem, no warnings"},
          1},
         // Anything under the marker's name stands in its way; only a name known to be free is fine.
         {"a folder in the marker's place",
@@ -157,7 +159,7 @@ TEST_F(folder_check_test, EachFindingHasItsLineAndTheSummaryCountsThem) {
          {ok_nuvor, ok_final, ok_comspec,
           "problem: C:\\KVRA\\FLAG1.TXT is already there: the controller would run every set and then end with "
           "run-time error F6415 (file already exists); move it away first",
-          ok_alone, ok_control, ok_inputs, "summary: not ready: 1 problem, no warnings"},
+          ok_alone, ok_control, ok_inputs, ok_outputs, "summary: not ready: 1 problem, no warnings"},
          1},
         {"a marker that cannot be read",
          [] {
@@ -167,7 +169,7 @@ TEST_F(folder_check_test, EachFindingHasItsLineAndTheSummaryCountsThem) {
          {ok_nuvor, ok_final, ok_comspec,
           "problem: C:\\KVRA\\FLAG1.TXT is already there: the controller would run every set and then end with "
           "run-time error F6415 (file already exists); move it away first",
-          ok_alone, ok_control, ok_inputs, "summary: not ready: 1 problem, no warnings"},
+          ok_alone, ok_control, ok_inputs, ok_outputs, "summary: not ready: 1 problem, no warnings"},
          1},
         // The fifth look at a name: the folder, the two programs, COMSPEC, then the marker.
         {"a marker's name that cannot be looked at",
@@ -175,13 +177,13 @@ TEST_F(folder_check_test, EachFindingHasItsLineAndTheSummaryCountsThem) {
          {ok_nuvor, ok_final, ok_comspec,
           "problem: C:\\KVRA\\FLAG1.TXT cannot be looked at (error 5): whether a marker of an earlier run is there "
           "is not known",
-          ok_alone, ok_control, ok_inputs, "summary: not ready: 1 problem, no warnings"},
+          ok_alone, ok_control, ok_inputs, ok_outputs, "summary: not ready: 1 problem, no warnings"},
          1},
         {"another controller running",
          [] { fake::running_processes().push_back("SetControl.EXE"); },
          {ok_nuvor, ok_final, ok_comspec, ok_marker,
           "problem: 1 process named setcontrol.exe is already running: two controllers would use the same files",
-          ok_control, ok_inputs, "summary: not ready: 1 problem, no warnings"},
+          ok_control, ok_inputs, ok_outputs, "summary: not ready: 1 problem, no warnings"},
          1},
         {"two other controllers, and names that only look alike",
          [] {
@@ -189,13 +191,54 @@ TEST_F(folder_check_test, EachFindingHasItsLineAndTheSummaryCountsThem) {
          },
          {ok_nuvor, ok_final, ok_comspec, ok_marker,
           "problem: 2 processes named setcontrol.exe are already running: two controllers would use the same files",
-          ok_control, ok_inputs, "summary: not ready: 1 problem, no warnings"},
+          ok_control, ok_inputs, ok_outputs, "summary: not ready: 1 problem, no warnings"},
+         1},
+        {"the calculation program and the final program still running, each twice in any case",
+         [] {
+             fake::running_processes() = {"NUVOR.EXE", "ravolinex.exe", "nuvor.exe", "NUVOR.EXE.old", "RAVOLINEX.EXE"};
+         },
+         {ok_nuvor, ok_final, ok_comspec, ok_marker,
+          "problem: 2 processes named NUVOR.EXE are already running: a calculation of an earlier run is still "
+          "writing the files this run stages and saves",
+          "problem: 2 processes named ravolinex.exe are already running: a final program of an earlier run is still "
+          "reading the saved outputs",
+          ok_control, ok_inputs, ok_outputs, "summary: not ready: 2 problems, no warnings"},
+         1},
+        // A saved output there already must take the copy onto it; one that is not there is made.
+        {"saved outputs there and writable, or missing",
+         [] {
+             fake::add_file("C:\\KVRA\\DaridOut1.txt", "an earlier result");
+             fake::add_file("C:\\KVRA\\DaridOut3.txt", "past the set count");
+             fake::os().refusals[fake::normalise("C:\\KVRA\\DaridOut3.txt")] = {platform::access_write, 5};
+         },
+         {ok_nuvor, ok_final, ok_comspec, ok_marker, ok_alone, ok_control, ok_inputs, ok_outputs, ready},
+         0},
+        {"saved outputs write-protected, held and a folder",
+         [] {
+             fake::add_file("C:\\KVRA\\CONTROL.TXT", "3 0\r\n");
+             fake::add_file("C:\\KVRA\\DaridOut1.txt", "an earlier result");
+             fake::os().refusals[fake::normalise("C:\\KVRA\\DaridOut1.txt")] = {platform::access_write, 5};
+             fake::add_file("C:\\KVRA\\DaridOut2.txt", "an earlier result");
+             fake::os().refusals[fake::normalise("C:\\KVRA\\DaridOut2.txt")] = {platform::access_write, 32};
+             fake::add_folder("C:\\KVRA\\DaridOut3.txt");
+         },
+         {ok_nuvor, ok_final, ok_comspec, ok_marker, ok_alone,
+          "ok: C:\\KVRA\\CONTROL.TXT reads set count 3, monitor flag 0",
+          "ok: the inputs of sets 1 to 3 are there and readable (FSM1.TXT to FSM3.TXT, D1.TXT to D3.TXT)",
+          "problem: C:\\KVRA\\DaridOut1.txt (saved output of set 1) cannot be opened for writing (error 5): the "
+          "set's save would fail and leave an older output there",
+          "problem: C:\\KVRA\\DaridOut2.txt (saved output of set 2) cannot be opened for writing (error 32): the "
+          "set's save would fail and leave an older output there",
+          "problem: C:\\KVRA\\DaridOut3.txt (saved output of set 3) is a folder, not a file: the set's save would "
+          "fail and leave an older output there",
+          "summary: not ready: 3 problems, no warnings"},
          1},
         {"process list not to be had",
          [] { fake::inject({"list_process_names", 1, 5}); },
          {ok_nuvor, ok_final, ok_comspec, ok_marker,
-          "warning: the running processes cannot be listed (error 5): another controller was not looked for",
-          ok_control, ok_inputs, "summary: ready: no problems, 1 warning"},
+          "warning: the running processes cannot be listed (error 5): another controller or a program of its run was "
+          "not looked for",
+          ok_control, ok_inputs, ok_outputs, "summary: ready: no problems, 1 warning"},
          0},
         {"inputs missing, unreadable and a folder",
          [] {
@@ -207,13 +250,14 @@ TEST_F(folder_check_test, EachFindingHasItsLineAndTheSummaryCountsThem) {
          {ok_nuvor, ok_final, ok_comspec, ok_marker, ok_alone, ok_control,
           "problem: C:\\KVRA\\D1.TXT (input of set 1) cannot be opened for reading (error 5)",
           "problem: C:\\KVRA\\FSM2.TXT (input of set 2) is missing",
-          "problem: C:\\KVRA\\D2.TXT (input of set 2) is a folder, not a file",
+          "problem: C:\\KVRA\\D2.TXT (input of set 2) is a folder, not a file", ok_outputs,
           "summary: not ready: 3 problems, no warnings"},
          1},
         {"one set",
          [] { fake::add_file("C:\\KVRA\\CONTROL.TXT", "1,0"); },
          {ok_nuvor, ok_final, ok_comspec, ok_marker, ok_alone, "ok: C:\\KVRA\\CONTROL.TXT reads set count 1, monitor flag 0",
-          "ok: the inputs of set 1 are there and readable (FSM1.TXT, D1.TXT)", ready},
+          "ok: the inputs of set 1 are there and readable (FSM1.TXT, D1.TXT)",
+          "ok: the saved output of set 1 (DaridOut1.txt) is not there yet or can be written", ready},
          0},
         {"eleven sets: only ten are staged",
          [] { fake::add_file("C:\\KVRA\\CONTROL.TXT", "11 0\r\n"); },
@@ -222,6 +266,7 @@ TEST_F(folder_check_test, EachFindingHasItsLineAndTheSummaryCountsThem) {
           "warning: set 11 has no input files of its own: its calculation repeats set 10's on the same inputs, and "
           "its output is not saved",
           "ok: the inputs of sets 1 to 10 are there and readable (FSM1.TXT to FSM10.TXT, D1.TXT to D10.TXT)",
+          "ok: the saved outputs of sets 1 to 10 (DaridOut1.txt to DaridOut10.txt) are not there yet or can be written",
           "summary: ready: no problems, 1 warning"},
          0},
         {"thirty sets, monitor mode, the eleventh input missing does not count",
@@ -235,6 +280,7 @@ TEST_F(folder_check_test, EachFindingHasItsLineAndTheSummaryCountsThem) {
           "inputs, and their outputs are not saved",
           "warning: monitor flag 1: the run pauses for a reply at the end of each set and of the run",
           "ok: the inputs of sets 1 to 10 are there and readable (FSM1.TXT to FSM10.TXT, D1.TXT to D10.TXT)",
+          "ok: the saved outputs of sets 1 to 10 (DaridOut1.txt to DaridOut10.txt) are not there yet or can be written",
           "summary: ready: no problems, 2 warnings"},
          0},
         {"set count 0: no input is looked at",
@@ -366,6 +412,11 @@ TEST_F(folder_check_test, ChangesNothingOnTheDisk) {
              fake::add_file("C:\\KVRA\\CONTROL.TXT", "10 1\r\n");
              fake::os().files.erase(fake::normalise("C:\\KVRA\\D7.TXT"));
          }},
+        {"saved outputs of an earlier run",
+         [] {
+             fake::add_file("C:\\KVRA\\DaridOut1.txt", "an earlier result");
+             fake::add_file("C:\\KVRA\\DaridOut2.txt", "an earlier result");
+         }},
     };
     for (const auto& [name, arrange] : machines) {
         SCOPED_TRACE(name);
@@ -382,7 +433,7 @@ TEST_F(folder_check_test, ChangesNothingOnTheDisk) {
             if (c.op == "write_file") {
                 EXPECT_TRUE(c.h == fake::std_handle(1) || c.h == fake::std_handle(2)) << c.text;
             }
-            if (c.op == "create_file") {
+            if (c.op == "create_file" || c.op == "can_open_for_writing") {
                 EXPECT_TRUE(before.files.count(fake::normalise(c.text))) << c.text;
             }
         }
@@ -410,7 +461,7 @@ TEST_F(folder_check_test, AnotherFolderIsCheckedUnderItsOwnNames) {
                               ok_alone, "ok: C:\\My Runs\\CONTROL.TXT reads set count 2, monitor flag 0",
                               "ok: the inputs of sets 1 to 2 are there and readable (FSM1.TXT to FSM2.TXT, D1.TXT to "
                               "D2.TXT)",
-                              "summary: not ready: 1 problem, no warnings"}));
+                              ok_outputs, "summary: not ready: 1 problem, no warnings"}));
     EXPECT_EQ(err(), "");
 }
 
@@ -430,14 +481,14 @@ TEST_F(folder_check_test, ADrivesRootKeepsItsSeparator) {
                                   ok_alone, "ok: D:\\CONTROL.TXT reads set count 2, monitor flag 0",
                                   "ok: the inputs of sets 1 to 2 are there and readable (FSM1.TXT to FSM2.TXT, D1.TXT "
                                   "to D2.TXT)",
-                                  "summary: not ready: 1 problem, no warnings"}));
+                                  ok_outputs, "summary: not ready: 1 problem, no warnings"}));
         // What is looked at: the root itself, then the files in it.
         std::vector<std::string> looked_at;
         for (const fake::call& c : fake::os().calls)
             if (c.op == "get_entry_kind") looked_at.push_back(c.text);
         EXPECT_EQ(looked_at, (std::vector<std::string>{"D:\\", "D:\\NUVOR.EXE", "D:\\ravolinex.exe", "C:\\WIN\\CMD.EXE",
                                                        "D:\\FLAG1.TXT", "D:\\FSM1.TXT", "D:\\D1.TXT", "D:\\FSM2.TXT",
-                                                       "D:\\D2.TXT"}));
+                                                       "D:\\D2.TXT", "D:\\DaridOut1.txt", "D:\\DaridOut2.txt"}));
     }
 }
 
@@ -456,7 +507,8 @@ TEST_F(folder_check_test, WhatCannotBeCheckedEndsWithStatusTwo) {
         {"C:\\KVRA C:\\WIN", "", "setcontrol-check: too many arguments: give one folder at the most\r\n" + usage, 2},
         {"\"\"", "", "setcontrol-check: the folder name is empty\r\n" + usage, 2},
         {"--journal", "", "setcontrol-check: --journal needs the name of one journal file\r\n" + usage, 2},
-        {"--journal A B", "", "setcontrol-check: --journal needs the name of one journal file\r\n" + usage, 2},
+        {"--journal A B", "", "setcontrol-check: after --journal FILE only --newer-than FILE may follow\r\n" + usage, 2},
+        {"--journal A --newer-than", "", "setcontrol-check: --newer-than needs the name of one file\r\n" + usage, 2},
         {"/?", usage, "", 0},
         {"--help", usage, "", 0},
     };

@@ -55,6 +55,18 @@ std::string final_program(std::uint32_t exit_code = 0) {
     return "{" + t + R"("event":"program","set":"final","path":"C:\\KVRA\\ravolinex.exe","arguments":"","started":true,"exit_code":)" +
            std::to_string(exit_code) + R"(,"status":)" + std::to_string(exit_code) + R"(,"ms":9})" "\n";
 }
+std::string final_not_started() {
+    return "{" + t + R"("event":"program","set":"final","path":"C:\\KVRA\\ravolinex.exe","arguments":"","started":false,"exit_code":null,"status":-1,"ms":0})" "\n";
+}
+// The begin lines before a step: a program's, a command's.
+std::string begin_program(const std::string& set, const std::string& step, const std::string& path = R"(C:\\KVRA\\NUVOR.EXE)") {
+    return "{" + t + R"("event":"begin","set":)" + set + R"(,"step":")" + step + R"(","path":")" + path +
+           R"(","arguments":"-s"})" "\n";
+}
+std::string begin_copy(int k, const std::string& role) {
+    return "{" + t + R"("event":"begin","set":)" + std::to_string(k) + R"(,"step":")" + role + R"(","command":")" +
+           command_of(k, role) + "\"}\n";
+}
 std::string pause(const std::string& set, const std::string& reply) {
     return "{" + t + R"("event":"pause","set":)" + set + R"(,"reply":")" + reply + R"(","too_long":false,"run":true})" "\n";
 }
@@ -75,6 +87,12 @@ std::string good_set(int k) {
     return copy(k, "stage-input") + copy(k, "stage-line") + calculation(n) + copy(k, "save");
 }
 std::string good_final() { return final_program() + marker(true); }
+// A set as the controller writes it with its begin lines.
+std::string good_set_begun(int k) {
+    const std::string n = std::to_string(k);
+    return begin_copy(k, "stage-input") + copy(k, "stage-input") + begin_copy(k, "stage-line") + copy(k, "stage-line") +
+           begin_program(n, "calculation") + calculation(n) + begin_copy(k, "save") + copy(k, "save");
+}
 
 const std::string good_line_1 =
     "set 1: input staged; line staged; calculation ended with exit code 0, output written; output saved";
@@ -84,17 +102,27 @@ const std::string good_final_line = "the final run: final program ended with exi
 const std::string no_end =
     "the journal has no end line (the run was killed, or its journal could not be written), last recorded: ";
 
+// The run the verdict is on, as its line names it after "; " (the start line above).
+const std::string the_run = "run started 2026-12-13T09:05:03.123Z, process 1234";
+
 struct journal_case {
     const char* name;
     std::string journal;
-    std::vector<std::string> out;
+    std::vector<std::string> out;  // the last, the verdict, without the run it names
     std::uint32_t status;
+    std::string run = the_run;
 };
 
 std::string text_of(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
     return text;
+}
+
+// The lines with the run named on the last.
+std::string text_of(std::vector<std::string> lines, const std::string& run) {
+    lines.back() += "; " + run;
+    return text_of(lines);
 }
 
 class journal_check_test : public ::testing::Test {
@@ -197,7 +225,7 @@ TEST_F(journal_check_test, EachJournalGivesItsSetLinesAndVerdict) {
          start() + control(2) + good_set(1) + copy(2, "stage-input") +
              end(R"("status":3221225477,"how":"exception","code":3221225477)"),
          {good_line_1, "set 2: input staged", "the final run: not reached",
-          "verdict 3: the run ended with exception 3221225477 in set 2"},
+          "verdict 3: the run ended with exception 3221225477 (0xC0000005, access violation) in set 2"},
          3},
         {"start-up report",
          start() + end(R"("status":255,"how":"start-up report","error":"R6024")"),
@@ -253,23 +281,128 @@ TEST_F(journal_check_test, EachJournalGivesItsSetLinesAndVerdict) {
          0},
         {"empty journal", "",
          {"the final run: not reached", "verdict 5: results suspect; " + no_end + "no set"},
-         5},
+         5, "the run has no start line"},
         {"strict stop at the final program, nothing else failed",
          start() + control(1) + good_set(1) + final_program(3) + marker(false, "strict stop") +
              end(R"("status":3,"how":"strict stop","set":"final","step":"final")"),
          {good_line_1,
           "the final run: final program ended with exit code 3; marker not written (strict stop); the run stopped "
           "here (strict stop at the final step)",
-          "verdict 5: results suspect: the final run; strict stop in the final run at the final step"},
+          "verdict 5: results suspect: the final run; the final program ended with exit code 3; strict stop in the "
+          "final run at the final step"},
          5},
-        // Without strict mode the final program is not judged: the run is good, its line says what happened.
+        // Without strict mode the run goes on to its marker, but what the final program makes is
+        // not there: the results are suspect all the same.
         {"the final program not started, not strict",
-         start() + control(1) + good_set(1) +
-             "{" + t + R"("event":"program","set":"final","path":"C:\\KVRA\\ravolinex.exe","arguments":"","started":false,"exit_code":null,"status":-1,"ms":0})" "\n" +
-             marker(true) + stop(),
+         start() + control(1) + good_set(1) + final_not_started() + marker(true) + stop(),
          {good_line_1, "the final run: final program could not be started (C:\\KVRA\\ravolinex.exe); marker written",
-          "verdict 0: good run: set 1, the final run"},
+          "verdict 5: results suspect: the final run; the final program could not be started "
+          "(C:\\KVRA\\ravolinex.exe)"},
+         5},
+        // The final program's failure: what it should have made is not there, strict mode or not.
+        {"the final program ending 1, not strict",
+         start() + control(1) + good_set(1) + final_program(1) + marker(true) + stop(),
+         {good_line_1, "the final run: final program ended with exit code 1; marker written",
+          "verdict 5: results suspect: the final run; the final program ended with exit code 1"},
+         5},
+        {"the final program ending 1, strict",
+         start() + control(1) + good_set(1) + final_program(1) + marker(false, "strict stop") +
+             end(R"("status":3,"how":"strict stop","set":"final","step":"final")"),
+         {good_line_1,
+          "the final run: final program ended with exit code 1; marker not written (strict stop); the run stopped "
+          "here (strict stop at the final step)",
+          "verdict 5: results suspect: the final run; the final program ended with exit code 1; strict stop in the "
+          "final run at the final step"},
+         5},
+        {"the final program not started, strict",
+         start() + control(1) + good_set(1) + final_not_started() + marker(false, "strict stop") +
+             end(R"("status":3,"how":"strict stop","set":"final","step":"final")"),
+         {good_line_1,
+          "the final run: final program could not be started (C:\\KVRA\\ravolinex.exe); marker not written (strict "
+          "stop); the run stopped here (strict stop at the final step)",
+          "verdict 5: results suspect: the final run; the final program could not be started "
+          "(C:\\KVRA\\ravolinex.exe); strict stop in the final run at the final step"},
+         5},
+        // Begin lines before each step say nothing of their own while each step's line follows.
+        {"a good run with its begin lines",
+         start() + control(2) + good_set_begun(1) + good_set_begun(2) + begin_program("\"final\"", "final") +
+             good_final() + stop(),
+         {good_line_1, good_line_2, good_final_line, "verdict 0: good run: set 1, set 2, the final run"},
          0},
+        // A run that ends on a begin line was killed, or hangs, in that very step.
+        {"the journal ends during a calculation",
+         start() + control(3) + good_set_begun(1) + good_set_begun(2) + begin_copy(3, "stage-input") +
+             copy(3, "stage-input") + begin_copy(3, "stage-line") + copy(3, "stage-line") + begin_program("3", "calculation"),
+         {good_line_1, good_line_2, "set 3: input staged; line staged; calculation begun, its end not recorded",
+          "the final run: not reached",
+          "verdict 5: results suspect; the run ended without an end line during set 3's calculation: it was killed "
+          "or hung there"},
+         5},
+        {"the journal ends during a copy, its last line cut",
+         start() + control(1) + begin_copy(1, "stage-input") + copy(1, "stage-input") + begin_copy(1, "stage-line") +
+             copy(1, "stage-line").substr(0, 40),
+         {"set 1: input staged; stage-line copy begun, its end not recorded", "the final run: not reached",
+          "verdict 5: results suspect; the run ended without an end line during set 1's stage-line copy: it was "
+          "killed or hung there"},
+         5},
+        {"the journal ends during the final program",
+         start() + control(1) + good_set(1) + begin_program("\"final\"", "final", R"(C:\\KVRA\\ravolinex.exe)"),
+         {good_line_1, "the final run: final program begun, its end not recorded",
+          "verdict 5: results suspect; the run ended without an end line during the final run's final program: it "
+          "was killed or hung there"},
+         5},
+        // A limit stop decides alone, before a calculation not started and a failed copy.
+        {"a step limit stops a calculation",
+         start() + control(3) + good_set(1) + copy(2, "stage-input") + copy(2, "stage-line") +
+             calculation_not_started("2") + copy(2, "save", 1) + copy(3, "stage-input") + copy(3, "stage-line", 1) +
+             begin_program("3", "calculation") + marker(false, "limit stop") +
+             end(R"("status":6,"how":"limit stop","set":3,"step":"calculation","limit":"step","seconds":5,"ms":5012)"),
+         {good_line_1,
+          "set 2: input staged; line staged; calculation could not be started (C:\\KVRA\\NUVOR.EXE); save copy "
+          "\"copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut2.txt\" ended with exit code 1",
+          "set 3: input staged; stage-line copy \"copy c:\\KVRA\\D3.TXT  c:\\KVRA\\disc-line.dat\" ended with exit "
+          "code 1; the run stopped here (limit stop at the calculation step)",
+          "the final run: marker not written (limit stop)",
+          "verdict 6: limit stop in set 3 at the calculation step: the step limit of 5 seconds passed after 5012 ms "
+          "and the step's processes were ended"},
+         6},
+        {"a run limit of one second strikes in a pause",
+         start() + control(2, 1) + good_set(1) + pause("1", "") +
+             end(R"("status":6,"how":"limit stop","set":1,"step":"pause","limit":"run","seconds":1,"ms":950)"),
+         {good_line_1 + "; the run stopped here (limit stop at the pause step)", "set 2: not reached",
+          "the final run: not reached",
+          "verdict 6: limit stop in set 1 at the pause step: the run limit of 1 second passed after 950 ms and the "
+          "step's processes were ended"},
+         6},
+        // A refused run is no orderly end: the child that could not join its job was ended unrun.
+        {"a child refused its job",
+         start() + control(2) + good_set(1) + copy(2, "stage-input") +
+             end(R"("status":4,"how":"refused","set":2,"step":"stage-line","os_error":5)"),
+         {good_line_1, "set 2: input staged; the run stopped here (refused at the stage-line step)",
+          "the final run: not reached",
+          "verdict 3: the run was refused in set 2 at the stage-line step: the step's process could not be put in "
+          "the controller's job (error 5) and was ended before it ran"},
+         3},
+        {"a run refused at a pause: no watch for its run limit",
+         start() + control(1, 1) + good_set(1) + pause("1", "") +
+             end(R"("status":4,"how":"refused","set":1,"step":"pause","os_error":8)"),
+         {good_line_1 + "; the run stopped here (refused at the pause step)", "the final run: not reached",
+          "verdict 3: the run was refused in set 1 at the pause step: the watch of its run limit during the pause "
+          "could not be started (error 8)"},
+         3},
+        {"a run refused before its first set", start() + end(R"("status":4,"how":"refused")"),
+         {"the final run: not reached", "verdict 3: the run was refused (status 4) before the first set"},
+         3},
+        // Codes of 0xC0000000 and above are shown in hexadecimal too, with a well-known name.
+        {"a calculation and a copy ending with exception codes, and an end with one",
+         start() + control(1) + copy(1, "stage-input", 0xC000013A) + copy(1, "stage-line") + calculation("1", 0xC0000001) +
+             copy(1, "save") + good_final() + end(R"("status":3221226505,"how":"stop")"),
+         {"set 1: stage-input copy \"copy c:\\KVRA\\FSM1.TXT  c:\\KVRA\\FSM.TXT\" ended with exit code 3221225786 "
+          "(0xC000013A, Ctrl+C or Ctrl+Break); line staged; calculation ended with exit code 3221225473 "
+          "(0xC0000001), output written; output saved",
+          good_final_line,
+          "verdict 3: the run ended (stop) with status 3221226505 (0xC0000409, stack buffer overrun) in the final run"},
+         3},
         {"a copy that did not start, whatever exit code it names",
          start() + control(1) +
              "{" + t + R"("event":"command","set":1,"role":"stage-input","command":"copy a b","interpreter":null,"started":false,"exit_code":0,"ms":0})" "\n" +
@@ -287,21 +420,21 @@ TEST_F(journal_check_test, EachJournalGivesItsSetLinesAndVerdict) {
          0},
         {"only a line that is no record: a cut first line", "{\"time\":\"2026-12-13T09:05\n",
          {"the final run: not reached", "verdict 5: results suspect; " + no_end + "no set"},
-         5},
+         5, "the run has no start line"},
         {"escapes in texts, CR LF line ends, blank lines",
          "{" + t + R"("event":"start","strict":false})" "\r\n\n" + control(1) +
              "{" + t + R"("event":"command","set":1,"role":"stage-input","command":"copy \"a b\"\\x\u0041\t","interpreter":null,"started":false,"exit_code":null,"ms":0})" "\r\n" +
              good_final() + stop(),
          {"set 1: stage-input copy \"copy \"a b\"\\xA\t\" could not start a command interpreter", good_final_line,
           "verdict 5: results suspect: set 1"},
-         5},
+         5, "run started 2026-12-13T09:05:03.123Z, process not given"},
     };
     for (const journal_case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         fake::add_file("C:\\KVRA\\RUN.JSONL", c.journal);
         EXPECT_EQ(run("C:\\KVRA\\RUN.JSONL"), c.status);
-        EXPECT_EQ(fake::os().streams[1].output, text_of(c.out));
+        EXPECT_EQ(fake::os().streams[1].output, text_of(c.out, c.run));
         EXPECT_EQ(fake::os().streams[2].output, "");
         EXPECT_EQ(fake::file_bytes("C:\\KVRA\\RUN.JSONL"), c.journal);
         TearDown();
@@ -322,6 +455,58 @@ TEST_F(journal_check_test, AJournalThatCannotBeReadRecordsNoEnd) {
     EXPECT_EQ(fake::os().streams[1].output,
               "verdict 5: results suspect: the journal C:\\KVRA\\RUN.JSONL cannot be read (error 23), so the run's end "
               "is not recorded\r\n");
+}
+
+// --newer-than FILE: the journal's last run must have started no earlier than FILE was last
+// written, to the millisecond; else, whatever the run did, the results are not known to be this
+// run's. The start line's time above is this FILETIME.
+TEST_F(journal_check_test, ALastRunOlderThanTheFileNamedIsResultsSuspect) {
+    constexpr std::uint64_t at_start = 134416263031230000;  // 2026-12-13T09:05:03.123Z
+    const std::string journal = start() + control(1) + good_set(1) + good_final() + stop();
+    const std::string good = good_line_1 + "\r\n" + good_final_line + "\r\n";
+    const std::string not_known = "verdict 5: results suspect: whether the journal's last run is newer than C:\\KVRA\\LOCK is not known: ";
+    const struct {
+        const char* name;
+        std::string journal;
+        std::optional<std::uint64_t> written;  // C:\KVRA\LOCK's last write; nothing: no such file
+        std::string out;
+        std::uint32_t status;
+    } cases[] = {
+        {"written a day before", journal, at_start - 864000000000,
+         good + "verdict 0: good run: set 1, the final run; " + the_run + "\r\n", 0},
+        // The journal's time is cut to the millisecond: the same millisecond is not before it.
+        {"written in the millisecond the run started", journal, at_start + 9999,
+         good + "verdict 0: good run: set 1, the final run; " + the_run + "\r\n", 0},
+        {"written a millisecond after the run started", journal, at_start + 10000,
+         good + "verdict 5: results suspect: the journal's last run is older than C:\\KVRA\\LOCK: it started "
+                "2026-12-13T09:05:03.123Z, before that file was last written (2026-12-13T09:05:03.124Z); " +
+             the_run + "\r\n",
+         5},
+        {"a run-time error, written a year later", start() + end(R"("status":1,"how":"run-time error","error":"F6501")"),
+         at_start + 315360000000000,
+         "the final run: not reached\r\nverdict 5: results suspect: the journal's last run is older than C:\\KVRA\\LOCK: "
+         "it started 2026-12-13T09:05:03.123Z, before that file was last written (2027-12-13T09:05:03.123Z); " +
+             the_run + "\r\n",
+         5},
+        {"no such file", journal, std::nullopt, good + not_known + "C:\\KVRA\\LOCK cannot be looked at (error 2); " + the_run + "\r\n", 5},
+        {"no start line", control(1) + good_set(1) + good_final() + stop(), 0,
+         good + not_known + "the start of the run is not recorded; the run has no start line\r\n", 5},
+        {"a start line without a time", R"({"event":"start","pid":7})" "\n" + control(1) + good_set(1) + good_final() + stop(), 0,
+         good + not_known + "its start line gives no time; run started at a time not given, process 7\r\n", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        fake::add_file("C:\\KVRA\\RUN.JSONL", c.journal);
+        if (c.written) {
+            fake::add_file("C:\\KVRA\\LOCK", "");
+            fake::os().write_times[fake::normalise("C:\\KVRA\\LOCK")] = *c.written;
+        }
+        EXPECT_EQ(run("C:\\KVRA\\RUN.JSONL --newer-than C:\\KVRA\\LOCK"), c.status);
+        EXPECT_EQ(fake::os().streams[1].output, c.out);
+        EXPECT_EQ(fake::os().streams[2].output, "");
+        TearDown();
+    }
 }
 
 // The product's table against the tests' own copy, row by row: a verdict added, dropped,

@@ -19,6 +19,7 @@ inline constexpr expected_verdict expected_verdicts[] = {
     {2, "a calculation could not be started"},
     {3, "crash or any other end"},
     {5, "results suspect"},
+    {6, "limit stop"},
 };
 
 // The usage's lines of the verdicts, as the copy gives them.

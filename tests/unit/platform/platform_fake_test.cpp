@@ -44,7 +44,7 @@ TEST(PlatformFake, EveryOperationThatCanFailFailsOnceOrPersistently) {
                                         "resume_thread", "terminate_process", "terminate_job",
                                         "count_job_processes", "start_watch", "open_append_file",
                                         "get_file_stamp", "get_module_path", "ansi_to_utf8", "get_entry_kind",
-                                        "list_process_names"}));
+                                        "list_process_names", "can_open_for_writing"}));
     for (const char* always : {"get_utc_time", "get_tick_ms", "get_process_id", "sleep_ms", "stop_watch"})
         EXPECT_THROW(fake::inject({always, 1, 5}), std::invalid_argument) << always;
     EXPECT_THROW(fake::inject({"get_version", 1, 5}), std::invalid_argument);
@@ -132,6 +132,34 @@ TEST(PlatformFake, EntryKindsTellFilesFoldersAndWhyANameIsMissing) {
     EXPECT_EQ(platform::get_entry_kind("C:\\KVRA\\A.TXT"), platform::entry_kind::missing);
     EXPECT_EQ(platform::last_error(), 5u);
     EXPECT_EQ(fake::count_calls("get_entry_kind"), 5);
+}
+
+// A write open that changes nothing: an existing file opens unless it is refused for writing; a
+// folder, a missing file or folder, and an injected fault do not. The file stays as it was.
+TEST(PlatformFake, AFileOpensForWritingOnlyWhereItIsThereAndNotRefused) {
+    sc::testing::reset_everything();
+    fake::add_file("C:\\KVRA\\A.TXT", "a");
+    fake::add_file("C:\\KVRA\\R.TXT", "r");
+    fake::os().refusals[fake::normalise("C:\\KVRA\\R.TXT")] = {platform::access_write, 32};
+    fake::add_file("C:\\KVRA\\W.TXT", "w");
+    fake::os().refusals[fake::normalise("C:\\KVRA\\W.TXT")] = {platform::access_read, 32};
+    const std::uint64_t written = fake::os().write_times[fake::normalise("C:\\KVRA\\A.TXT")];
+    EXPECT_TRUE(platform::can_open_for_writing("c:\\kvra\\a.txt"));
+    EXPECT_TRUE(platform::can_open_for_writing("C:\\KVRA\\W.TXT"));
+    const struct {
+        const char* name;
+        std::uint32_t error;
+    } refused[] = {{"C:\\KVRA\\R.TXT", 32}, {"C:\\KVRA", 5}, {"C:\\KVRA\\B.TXT", 2}, {"C:\\NONE\\B.TXT", 3}};
+    for (const auto& r : refused) {
+        EXPECT_FALSE(platform::can_open_for_writing(r.name)) << r.name;
+        EXPECT_EQ(platform::last_error(), r.error) << r.name;
+    }
+    fake::inject({"can_open_for_writing", 1, 5});
+    EXPECT_FALSE(platform::can_open_for_writing("C:\\KVRA\\A.TXT"));
+    EXPECT_EQ(platform::last_error(), 5u);
+    EXPECT_EQ(fake::count_calls("can_open_for_writing"), 7);
+    EXPECT_EQ(fake::file_bytes("C:\\KVRA\\A.TXT"), "a");
+    EXPECT_EQ(fake::os().write_times[fake::normalise("C:\\KVRA\\A.TXT")], written);
 }
 
 void collect_name(const char* name, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(name); }
