@@ -8,4 +8,4 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$top" -B "$top/build/win64" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$top/build/win64" -j "$(nproc)" >/dev/null
-exec /usr/bin/python3 "$top/bench/journal_bench.py" "$top" "${1:-15}"
+exec /usr/bin/python3 "$top/bench/paired_bench.py" "$top" "${1:-15}" journal

@@ -118,6 +118,7 @@ set(sc_entry_check src/check/entry/check_main.cpp)
 # The Windows tools of the end-to-end tests (tests/tools, Windows build only), by name.
 set(sc_test_tools
   do_nothing
+  hangs_after_child
   journal_child
   launcher
   makes_kvra
@@ -129,6 +130,7 @@ set(sc_test_tools
   screen_of
   stop_parent
   units_driver
+  watch_run
   write_driver
 )
 set(sc_sources_test_tools ${sc_test_tools})

@@ -61,6 +61,8 @@ bool case_job::wait_for_program(DWORD limit_ms, DWORD& status) {
     return GetExitCodeProcess(program_, &status) != 0;
 }
 
+bool case_job::end_program(DWORD code) { return TerminateProcess(program_, code) != 0; }
+
 bool case_job::no_process_left() {
     JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
     return QueryInformationJobObject(job_, JobObjectBasicAccountingInformation, &accounting, sizeof accounting,

@@ -22,6 +22,8 @@ public:
                const std::string& current_directory, STARTUPINFOA& si);
     // Waits up to limit_ms for the program itself; true when it ended, with its exit status.
     bool wait_for_program(DWORD limit_ms, DWORD& status);
+    // Ends the program alone, as Task Manager would, leaving what it started to what it arranged.
+    bool end_program(DWORD code);
     // Ends whatever of the case still runs and returns only when the job counts no process: each
     // case starts with nothing of the previous one running or holding its files.
     void end_all();

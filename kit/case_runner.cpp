@@ -7,6 +7,7 @@
 #include "kit_console.h"
 #include "kit_folders.h"
 #include "report.h"
+#include "shared/late_child.h"
 #include "shared/stand_in_texts.h"
 #include "shared/tool_io.h"
 
@@ -118,11 +119,15 @@ bool standard_handles(const acceptance_case& c, HANDLE console, const case_paths
 // The kit's environment with the case's changes. The stand-ins log every start to one file and
 // do the interpreter's copies themselves.
 std::string case_environment(const acceptance_case& c, const case_paths& paths, bool with_journal) {
+    // Limits the kit's own environment may hold would bound every case: only a case sets them.
     std::vector<env_setting> env = {{"COMSPEC", shell},
                                     {"SC_CHILD_LOG", paths.log},
                                     {"SC_SHELL_COPY", std::string("1")},
                                     {"NUVOR_EXIT", std::nullopt},
-                                    {"RAVOLINEX_EXIT", std::nullopt}};
+                                    {"RAVOLINEX_EXIT", std::nullopt},
+                                    {"NUVOR_HANG", std::nullopt},
+                                    {"SETCONTROL_STEP_LIMIT", std::nullopt},
+                                    {"SETCONTROL_RUN_LIMIT", std::nullopt}};
     env.insert(env.end(), c.env.begin(), c.env.end());
     // Outside C:\KVRA, so that the files there compare the same both ways.
     env.push_back({"SETCONTROL_JOURNAL", with_journal ? std::optional<std::string>(paths.journal) : std::nullopt});
@@ -131,6 +136,29 @@ std::string case_environment(const acceptance_case& c, const case_paths& paths, 
     for (const env_setting& change : env)
         tool_io::change_environment(entries, change.name, change.value ? &*change.value : nullptr);
     return tool_io::environment_block(entries);
+}
+
+// Waits for the calculation's late child to say that it runs, then ends the controller; false
+// when the case limit passed first.
+bool end_controller_in_calculation(case_job& job, DWORD limit_ms) {
+    const ULONGLONG start = GetTickCount64();
+    std::string seen;
+    while (!tool_io::read_whole_file(late_child::log_name, seen) ||
+           seen.find(late_child::running_line) == std::string::npos) {
+        if (GetTickCount64() - start > limit_ms) return false;
+        Sleep(10);
+    }
+    return job.end_program(ended_by_kit);
+}
+
+// Waits for the program under test as the case says: until it ends, or until the kit ends it.
+bool wait_as_the_case_says(case_job& job, const acceptance_case& c, program_run& run) {
+    const DWORD limit_ms = run.case_limit_seconds * 1000;
+    if (c.end_controller_in_calculation && !end_controller_in_calculation(job, limit_ms)) return false;
+    if (!job.wait_for_program(limit_ms, run.status)) return false;
+    // What the controller left running has its time to show.
+    Sleep(c.outlive_seconds * 1000);
+    return true;
 }
 
 // Starts the program under test in the case's job and waits for it, up to the case limit, without
@@ -153,7 +181,7 @@ bool run_in_job(case_job& job, const std::string& program, const acceptance_case
     running_case(&job);
     // A controller waiting for ever (a pause with nobody to answer) must not hold the kit.
     lock.release();
-    run.ended = job.wait_for_program(run.case_limit_seconds * 1000, run.status);
+    run.ended = wait_as_the_case_says(job, c, run);
     lock.take();
     // The case is over only when every process it started has ended: none may still hold or
     // change C:\KVRA when the next case lays it out.

@@ -75,11 +75,20 @@ struct acceptance_case {
     std::vector<std::string> children;  // every child's command line, in the order they started
     std::vector<file_bytes> files;      // files of C:\KVRA with their exact bytes, or absent
     bool folder_left = true;            // C:\KVRA still exists after the run
+    // The kit ends the controller (TerminateProcess with ended_by_kit, as Task Manager would) once
+    // the calculation stand-in's late child runs (NUVOR_HANG=1, shared/late_child.h).
+    bool end_controller_in_calculation = false;
+    // After the controller ends, the kit lets whatever it left running go on this long before it
+    // ends the case's processes: past the time the late child writes C:\KVRA\LATE.TXT.
+    unsigned outlive_seconds = 0;
     // Every case also runs with SETCONTROL_JOURNAL set and must give all of the above the same;
     // its journal must then be whole lines ending with the run's status, and, where given here,
     // these lines exactly (as journal_lines.h masks them).
     std::vector<std::string> journal;
 };
+
+// The exit code the kit ends a controller with (end_controller_in_calculation).
+inline constexpr std::uint32_t ended_by_kit = 9;
 
 // ---- What every child is given ----------------------------------------------------------------
 //
@@ -134,42 +143,55 @@ inline std::string journal_start(bool strict) {
 inline std::string journal_control(int sets, int flag) {
     return journal_line("control", ",\"set_count\":" + std::to_string(sets) + ",\"monitor_flag\":" + std::to_string(flag));
 }
-// A step's two lines: the one it begins with and the one it ended with.
+// A step's begin line, written as it starts, and the line of what it came to once it ended.
+inline std::string journal_begin_command(int k, const std::string& role, const std::string& command) {
+    return journal_line("begin", ",\"set\":" + std::to_string(k) + ",\"step\":\"" + role + "\",\"command\":" +
+                                     json_text(command));
+}
+inline std::string journal_begin_program(const std::string& set, const std::string& step, const std::string& path,
+                                         const std::string& arguments) {
+    return journal_line("begin", ",\"set\":" + set + ",\"step\":\"" + step + "\",\"path\":" + json_text(path) +
+                                     ",\"arguments\":\"" + arguments + "\"");
+}
+inline std::string calculation_arguments(int k) { return k == 1 ? "" : "-s"; }
 inline std::vector<std::string> journal_copy(int k, const std::string& role, const std::string& command, int code) {
-    return {journal_line("begin", ",\"set\":" + std::to_string(k) + ",\"step\":\"" + role + "\",\"command\":" +
-                                      json_text(command)),
+    return {journal_begin_command(k, role, command),
             journal_line("command", ",\"set\":" + std::to_string(k) + ",\"role\":\"" + role + "\",\"command\":" +
                                         json_text(command) + ",\"interpreter\":" + json_text(shell) +
                                         ",\"started\":true,\"exit_code\":" + std::to_string(code) + ",\"ms\":0")};
 }
+inline std::string journal_begin_calculation(int k) {
+    return journal_begin_program(std::to_string(k), "calculation", calculation, calculation_arguments(k));
+}
 inline std::vector<std::string> journal_calculation(int k, std::uint32_t code, const std::string& output) {
-    const std::string arguments = k == 1 ? "" : "-s";
-    return {journal_line("begin", ",\"set\":" + std::to_string(k) + ",\"step\":\"calculation\",\"path\":" +
-                                      json_text(calculation) + ",\"arguments\":\"" + arguments + "\""),
+    return {journal_begin_calculation(k),
             journal_line("program", ",\"set\":" + std::to_string(k) + ",\"path\":" + json_text(calculation) +
-                                       ",\"arguments\":\"" + (k == 1 ? "" : "-s") + "\",\"started\":true,\"exit_code\":" +
-                                       std::to_string(code) + ",\"status\":" +
-                                       std::to_string(static_cast<std::int16_t>(code & 0xFFFFu)) +
-                                       ",\"ms\":0,\"output\":\"" + output + "\"")};
+                                        ",\"arguments\":\"" + calculation_arguments(k) + "\",\"started\":true,\"exit_code\":" +
+                                        std::to_string(code) + ",\"status\":" +
+                                        std::to_string(static_cast<std::int16_t>(code & 0xFFFFu)) +
+                                        ",\"ms\":0,\"output\":\"" + output + "\"")};
 }
 inline std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-// A set's staging copies, alone.
-inline std::vector<std::string> journal_of_staging(int k) {
-    std::string n = std::to_string(k);
-    return journal_copy(k, "stage-input", "copy c:\\KVRA\\FSM" + n + ".TXT  c:\\KVRA\\FSM.TXT", 0) +
-           journal_copy(k, "stage-line", "copy c:\\KVRA\\D" + n + ".TXT  c:\\KVRA\\disc-line.dat", 0);
+inline std::string stage_input_command(int k) {
+    return "copy c:\\KVRA\\FSM" + std::to_string(k) + ".TXT  c:\\KVRA\\FSM.TXT";
+}
+inline std::string stage_line_command(int k) {
+    return "copy c:\\KVRA\\D" + std::to_string(k) + ".TXT  c:\\KVRA\\disc-line.dat";
+}
+// A set's staging copies, each with its exit code.
+inline std::vector<std::string> journal_staging(int k, int input_code = 0, int line_code = 0) {
+    return journal_copy(k, "stage-input", stage_input_command(k), input_code) +
+           journal_copy(k, "stage-line", stage_line_command(k), line_code);
 }
 inline std::vector<std::string> journal_of_set(int k, std::uint32_t code = 0) {
-    std::string n = std::to_string(k);
-    return journal_of_staging(k) + journal_calculation(k, code, "written") +
-           journal_copy(k, "save", "copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut" + n + ".txt", 0);
+    return journal_staging(k) + journal_calculation(k, code, "written") +
+           journal_copy(k, "save", "copy c:\\KVRA\\DaridOut.txt c:\\KVRA\\DaridOut" + std::to_string(k) + ".txt", 0);
 }
 inline const std::vector<std::string> journal_final = {
-    journal_line("begin", ",\"set\":\"final\",\"step\":\"final\",\"path\":" + json_text(final_program) +
-                              ",\"arguments\":\"\""),
+    journal_begin_program("\"final\"", "final", final_program, ""),
     journal_line("program", ",\"set\":\"final\",\"path\":" + json_text(final_program) +
                                 ",\"arguments\":\"\",\"started\":true,\"exit_code\":0,\"status\":0,\"ms\":0")};
 inline const std::string journal_marker = journal_line("marker", ",\"written\":true");
@@ -570,9 +592,7 @@ inline std::vector<acceptance_case> cases() {
         for (file_bytes& f : c.files)
             if (f.name == "FSM.TXT") f.bytes = fsm(2);  // set 2's first input was staged
         c.journal = std::vector<std::string>{journal_start(true), journal_control(3, 0)} + journal_of_set(1) +
-                    journal_copy(2, "stage-input", "copy c:\\KVRA\\FSM2.TXT  c:\\KVRA\\FSM.TXT", 0) +
-                    journal_copy(2, "stage-line", "copy c:\\KVRA\\D2.TXT  c:\\KVRA\\disc-line.dat", 1) +
-                    journal_strict_end(2, "stage-line");
+                    journal_staging(2, 0, 1) + journal_strict_end(2, "stage-line");
         all.push_back(c);
     }
     struct strict_calculation {
@@ -603,8 +623,64 @@ inline std::vector<acceptance_case> cases() {
         c.files = files_after(0, std::nullopt);
         c.files.push_back({"FSM.TXT", fsm(1)});
         c.files.push_back({"disc-line.dat", disc(1)});
-        c.journal = std::vector<std::string>{journal_start(true), journal_control(2, 0)} + journal_of_staging(1) +
+        c.journal = std::vector<std::string>{journal_start(true), journal_control(2, 0)} + journal_staging(1) +
                     journal_calculation(1, s.code, s.output) + journal_strict_end(1, "calculation");
+        all.push_back(c);
+    }
+
+    // Time limits: a calculation that hangs after starting a child of its own (NUVOR_HANG=1), which
+    // says in LATE.LOG that it runs and writes C:\KVRA\LATE.TXT some seconds later, after the limit
+    // has passed. A step limit, a run limit, and the end of the controller itself must each end that
+    // child with it: the kit lets what was left running go on past that time, and LATE.TXT must
+    // never appear.
+    struct limit_case {
+        const char* name;
+        const char* shows;
+        env_setting limit;
+        unsigned late_seconds;
+        bool end_controller;
+        std::string err;
+        std::vector<std::string> journal_end;
+    };
+    const std::string limit_stop_in = "\r\nlimit stop in set 1: program " + calculation + " passed the ";
+    const auto limit_end = [](const std::string& limit, const std::string& seconds) {
+        return std::vector<std::string>{
+            journal_line("marker", ",\"written\":false,\"reason\":\"limit stop\""),
+            journal_line("end", ",\"status\":6,\"how\":\"limit stop\",\"set\":1,\"step\":\"calculation\",\"limit\":\"" +
+                                    limit + "\",\"seconds\":" + seconds + ",\"ms\":0")};
+    };
+    for (const limit_case& l : {
+             limit_case{"limit_step_stop",
+                        "a calculation that hangs, with a step limit of 2 s: status 6, its child ended with it",
+                        {"SETCONTROL_STEP_LIMIT", std::string("2")}, 4, false,
+                        limit_stop_in + "step limit of 2 s; its processes were ended\r\n", limit_end("step", "2")},
+             limit_case{"limit_run_stop",
+                        "a calculation that hangs, with a run limit of 3 s: status 6, its child ended with it",
+                        {"SETCONTROL_RUN_LIMIT", std::string("3")}, 5, false,
+                        limit_stop_in + "run limit of 3 s; its processes were ended\r\n", limit_end("run", "3")},
+             limit_case{"limit_controller_ended",
+                        "a limited run whose controller is ended in its calculation: the calculation's child goes too",
+                        {"SETCONTROL_STEP_LIMIT", std::string("600")}, 3, true, "", {}},
+         }) {
+        acceptance_case c;
+        c.name = l.name;
+        c.shows = l.shows;
+        c.control = "2 0\r\n";
+        c.env = {{"NUVOR_HANG", std::string("1")}, {"SC_LATE_SECONDS", std::to_string(l.late_seconds)}, l.limit};
+        c.end_controller_in_calculation = l.end_controller;
+        c.outlive_seconds = l.late_seconds + 1;
+        c.out = staging_lines(1);
+        c.err = l.err;
+        c.status = l.end_controller ? ended_by_kit : 6;
+        c.children = {copy_command("FSM1.TXT", "FSM.TXT"), copy_command("D1.TXT", "disc-line.dat"), calculation};
+        c.files = files_after(0, std::nullopt);
+        c.files.push_back({"FSM.TXT", fsm(1)});
+        c.files.push_back({"disc-line.dat", disc(1)});
+        c.files.push_back({"LATE.LOG", std::string("late child running\r\n")});
+        c.files.push_back({"LATE.TXT", std::nullopt});
+        // An ended controller writes no end line: its journal stops at the calculation's begin line.
+        c.journal = std::vector<std::string>{journal_start(false), journal_control(2, 0)} + journal_staging(1) +
+                    std::vector<std::string>{journal_begin_calculation(1)} + l.journal_end;
         all.push_back(c);
     }
 

@@ -9,7 +9,10 @@
 // with any 32-bit status; NUVOR_SKIP_OUTPUT=1 leaves DaridOut.txt as it was. With
 // NUVOR_FAIL_FIRST_START naming a file that is not there, it makes the file and ends at once with
 // STATUS_DLL_INIT_FAILED, before its first line, as a start that the system fails does: the kit's
-// tests use it to show how the kit meets such a start.
+// tests use it to show how the kit meets such a start. NUVOR_HANG=1 makes it start a child of its
+// own, which writes C:\KVRA\LATE.TXT some seconds later, and then wait for ever
+// (shared/late_child.h): a calculation that a time limit must end with all it started. The child
+// says it runs in C:\KVRA\LATE.LOG.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/late_child.h"
 #include "shared/tool_io.h"
 
 namespace {
@@ -61,11 +65,14 @@ UINT finish(UINT code) { return tool_io::exit_code_from("NUVOR_EXIT", code); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (late_child::is_late_child(argc, argv)) return late_child::run();
     std::string first_start_marker;
     if (tool_io::get_env("NUVOR_FAIL_FIRST_START", first_start_marker) &&
         tool_io::write_new_file(first_start_marker))
         ExitProcess(0xC0000142u);
     tool_io::log_child_start("calculation");
+    char hang[4] = {};
+    if (GetEnvironmentVariableA("NUVOR_HANG", hang, sizeof hang) == 1 && hang[0] == '1') return late_child::start_and_hang();
     bool subsequent = argc > 1 && std::strcmp(argv[1], "-s") == 0;
     std::string description, line_data;
     if (!tool_io::read_whole_file("c:\\KVRA\\FSM.TXT", description) ||
