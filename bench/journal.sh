@@ -2,10 +2,4 @@
 # Benchmarks a 10-set run with the run journal and strict mode against one without them, under
 # Wine; writes the section "The journal and strict mode" of bench/README.md.
 #   bench/journal.sh [rounds]      (default 15 rounds; a few minutes on two cores)
-set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/install-deps.sh"
-cmake -S "$top" -B "$top/build/win64" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$top/build/win64" -j "$(nproc)" >/dev/null
-exec /usr/bin/python3 "$top/bench/paired_bench.py" "$top" "${1:-15}" journal
+exec "$(dirname "$0")/paired.sh" journal "${1:-15}"

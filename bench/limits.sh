@@ -2,10 +2,4 @@
 # Benchmarks a 10-set run with a step limit and a run limit that no step reaches against one
 # without them, under Wine; writes the section "Time limits" of bench/README.md.
 #   bench/limits.sh [rounds]       (default 15 rounds; a few minutes on two cores)
-set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/install-deps.sh"
-cmake -S "$top" -B "$top/build/win64" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$top/build/win64" -j "$(nproc)" >/dev/null
-exec /usr/bin/python3 "$top/bench/paired_bench.py" "$top" "${1:-15}" limits
+exec "$(dirname "$0")/paired.sh" limits "${1:-15}"
