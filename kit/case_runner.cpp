@@ -6,6 +6,7 @@
 #include "case_job.h"
 #include "kit_console.h"
 #include "kit_folders.h"
+#include "machine_facts.h"
 #include "report.h"
 #include "shared/late_child.h"
 #include "shared/stand_in_texts.h"
@@ -116,6 +117,10 @@ bool standard_handles(const acceptance_case& c, HANDLE console, const case_paths
     return true;
 }
 
+// Limits far above any case's time (a case is ended at --case-limit, 600 s by default).
+constexpr const char* unreached_step_limit = "3600";
+constexpr const char* unreached_run_limit = "36000";
+
 // The kit's environment with the case's changes. The stand-ins log every start to one file and
 // do the interpreter's copies themselves.
 std::string case_environment(const acceptance_case& c, const case_paths& paths, bool with_journal) {
@@ -128,6 +133,13 @@ std::string case_environment(const acceptance_case& c, const case_paths& paths, 
                                     {"NUVOR_HANG", std::nullopt},
                                     {"SETCONTROL_STEP_LIMIT", std::nullopt},
                                     {"SETCONTROL_RUN_LIMIT", std::nullopt}};
+    // The second run of each case also has limits that no case reaches, so that every case shows
+    // they change nothing; where jobs cannot nest the controller would refuse them inside the
+    // case's job, and the second run goes without.
+    if (with_journal && jobs_nest()) {
+        env.push_back({"SETCONTROL_STEP_LIMIT", std::string(unreached_step_limit)});
+        env.push_back({"SETCONTROL_RUN_LIMIT", std::string(unreached_run_limit)});
+    }
     env.insert(env.end(), c.env.begin(), c.env.end());
     // Outside C:\KVRA, so that the files there compare the same both ways.
     env.push_back({"SETCONTROL_JOURNAL", with_journal ? std::optional<std::string>(paths.journal) : std::nullopt});

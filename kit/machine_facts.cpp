@@ -37,16 +37,26 @@ std::string version_resource(const std::string& path) {
            std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." + std::to_string(LOWORD(fixed->dwFileVersionLS));
 }
 
-}  // namespace
-
-std::string machine_facts(const std::string& controller) {
-    // RtlGetVersion tells the true version; GetVersionEx is capped by the manifest.
+// RtlGetVersion tells the true version; GetVersionEx is capped by the manifest.
+OSVERSIONINFOW true_version() {
     using rtl_get_version = LONG(WINAPI*)(OSVERSIONINFOW*);
     OSVERSIONINFOW version{};
     version.dwOSVersionInfoSize = sizeof version;
     auto get = reinterpret_cast<rtl_get_version>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "RtlGetVersion")));
     if (get) get(&version);
+    return version;
+}
+
+}  // namespace
+
+bool jobs_nest() {
+    const OSVERSIONINFOW v = true_version();
+    return v.dwMajorVersion > 6 || (v.dwMajorVersion == 6 && v.dwMinorVersion >= 2);
+}
+
+std::string machine_facts(const std::string& controller) {
+    const OSVERSIONINFOW version = true_version();
     BOOL wow64 = FALSE;
     IsWow64Process(GetCurrentProcess(), &wow64);
     bool windows64 = sizeof(void*) == 8 || wow64;

@@ -6,6 +6,10 @@
 
 namespace sc::kit {
 
+// Whether a process already in a job can join a second one (Windows 8 and later): only then can
+// a controller with time limits own its children while it runs in the kit's case job.
+bool jobs_nest();
+
 std::string machine_facts(const std::string& controller);
 
 }  // namespace sc::kit

@@ -59,6 +59,14 @@ setup)
   fi
   (cd / && setsid "${env_for_wine[@]}" "$wineserver" -p </dev/null >>"$log" 2>&1)
   echo "wineserver running for it"
+  # Wine nests job objects as Windows 8 and later do, yet reports Windows 7 (6.1). The kit runs
+  # each case's second pass with time limits only where jobs nest, so it is told Windows 10.
+  if ! (cd / && "${env_for_wine[@]}" /usr/lib/wine/wine64 reg add \
+      'HKCU\Software\Wine\AppDefaults\setcontrol-accept.exe' /v Version /t REG_SZ /d win10 /f \
+      </dev/null >>"$log" 2>&1); then
+    echo "cannot set the kit's Windows version; see $log" >&2
+    exit 1
+  fi
   ;;
 cleanup)
   if [ -d "$prefix" ]; then
