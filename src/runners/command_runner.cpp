@@ -27,10 +27,8 @@ std::int32_t run_shell(const char* command, start_record& record) {
     const char* arguments[] = {comspec ? comspec->data() : fallback, "/c", command, nullptr};
     if (comspec) {
         spawn_and_wait(comspec->data(), arguments, record);
-        // Only an interpreter that is missing or refused gives way to the fallback; one that ran
-        // is never run a second time, whatever it ended with, even when its end was lost, and
-        // one kept out of the run's job ends the run.
-        if (record.started || record.kept_out_of_job) return exit_code_of(record);
+        // Only an interpreter that is missing or refused gives way to the fallback.
+        if (record.ends_the_search()) return exit_code_of(record);
         if (!record.failure.not_found() && !record.failure.access_denied()) return -1;
     }
     arguments[0] = fallback;

@@ -31,14 +31,10 @@ runtime::run_end end_at(runtime::end_kind kind, const runtime::set_label& set, s
     return end;
 }
 
-// A limited run that cannot keep its limit ends before it runs anything unbounded.
-[[noreturn]] void refuse(const runtime::set_label& set, std::string_view step, std::uint32_t os_error,
-                         void (*what)(runtime::report_line&, const void*), const void* context) {
-    runtime::report_line line;
-    line << "\r\nrefused in ";
-    put_where(line, set);
-    line << ": ";
-    what(line, context);
+// A limited run that cannot keep its limit ends before it runs anything unbounded; `line` says
+// what failed, and is closed here.
+[[noreturn]] void refuse(runtime::report_line& line, const runtime::set_label& set, std::string_view step,
+                         std::uint32_t os_error) {
     line << " (error " << os_error << "): a time limit cannot be kept without it, and the run ends here\r\n";
     line.write();
     runtime::run_end end = end_at(runtime::end_kind::refused, set, step);
@@ -51,20 +47,20 @@ runtime::run_end end_at(runtime::end_kind kind, const runtime::set_label& set, s
 
 void stop_if_limited(const step_record& step) {
     const runtime::limit_kind kind = step.start.stopped_by;
-    if (step.start.kept_out_of_job)
-        refuse(step.set, step.step, step.start.failure.os_error, [](runtime::report_line& line, const void* s) {
-            put_subject(line, *static_cast<const step_record*>(s));
-            line << "could not join the run's job and was ended before it ran";
-        }, &step);
+    if (step.start.kept_out_of_job) {
+        runtime::report_line line;
+        open_stop_line(line, "refused", step.set);
+        put_subject(line, step);
+        line << "could not join the run's job and was ended before it ran";
+        refuse(line, step.set, step.step, step.start.failure.os_error);
+    }
     if (kind == runtime::limit_kind::none) return;
     runtime::run_end end = end_at(runtime::end_kind::limit_stop, step.set, step.step);
     end.limit = kind;
     end.seconds = runtime::limit_seconds(kind);
     end.ms = runtime::step_ms();
     runtime::report_line line;
-    line << "\r\nlimit stop in ";
-    put_where(line, step.set);
-    line << ": ";
+    open_stop_line(line, "limit stop", step.set);
     put_subject(line, step);
     line << "passed ";
     put_limit(line, kind);
@@ -75,9 +71,11 @@ void stop_if_limited(const step_record& step) {
 }
 
 void refuse_unbounded_pause(std::uint32_t os_error) {
-    refuse(runtime::journal().current_set, "pause", os_error, [](runtime::report_line& line, const void*) {
-        line << "the watch that keeps the run limit during a pause could not be started";
-    }, nullptr);
+    const runtime::set_label set = runtime::journal().current_set;
+    runtime::report_line line;
+    open_stop_line(line, "refused", set);
+    line << "the watch that keeps the run limit during a pause could not be started";
+    refuse(line, set, "pause", os_error);
 }
 
 void stop_at_run_limit_in_pause() {
@@ -87,9 +85,7 @@ void stop_at_run_limit_in_pause() {
     end.seconds = runtime::limit_seconds(runtime::limit_kind::run);
     end.ms = runtime::step_ms();
     runtime::report_line line;
-    line << "\r\nlimit stop in ";
-    put_where(line, set);
-    line << ": ";
+    open_stop_line(line, "limit stop", set);
     put_limit(line, runtime::limit_kind::run);
     line << " passed while the run waited at a pause";
     end_processes(line, "the run's");

@@ -124,8 +124,7 @@ void spawn_and_wait(const char* file_name, const char* const* arguments, start_r
 
 void spawn_and_wait_on_path(const char* file_name, const char* const* arguments, start_record& record) {
     spawn_and_wait(file_name, arguments, record);
-    // A child that ran is never started a second time from another folder, whatever its failure.
-    if (record.started || !record.failure.not_found()) return;
+    if (record.ends_the_search() || !record.failure.not_found()) return;
     lead_byte_test lead = process_lead_bytes();
     if (contains_slash(file_name, lead)) return;
     std::optional<std::string_view> path = runtime::find_environment_value("PATH");
@@ -139,7 +138,7 @@ void spawn_and_wait_on_path(const char* file_name, const char* const* arguments,
         spawn_and_wait(candidate.get(), arguments, record);
         // A folder that is there but refuses the start ends the search, unless it is a network
         // path, where such failures can come from one unreachable server.
-        if (record.started || (!record.failure.not_found() && !two_slashes)) break;
+        if (record.ends_the_search() || (!record.failure.not_found() && !two_slashes)) break;
     }
 }
 

@@ -32,6 +32,9 @@ struct start_record {
     bool kept_out_of_job = false;
 
     std::string_view application_name() const { return {application, application_length}; }
+    // Whether no other file may be tried for this start: a child that ran is never started a
+    // second time, whatever its failure, and one kept out of the run's job ends the run.
+    bool ends_the_search() const { return started || kept_out_of_job; }
 
     // Notes the file about to be created as a process; each attempt of a search overwrites the
     // last one's, so the record names the last file tried.

@@ -2,11 +2,13 @@
 
 namespace sc::runners {
 
-void put_where(runtime::report_line& line, const runtime::set_label& set) {
+void open_stop_line(runtime::report_line& line, std::string_view kind, const runtime::set_label& set) {
+    line << "\r\n" << kind << " in ";
     if (set.name.empty())
         line << "set " << static_cast<std::uint32_t>(set.number);
     else
         line << "the " << set.name << " run";
+    line << ": ";
 }
 
 void put_subject(runtime::report_line& line, const step_record& step) {

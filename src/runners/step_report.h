@@ -7,8 +7,9 @@
 
 namespace sc::runners {
 
-// "set 3", or "the final run" for a named part of the run.
-void put_where(runtime::report_line& line, const runtime::set_label& set);
+// The opening every line that ends a run at a step shares: a line end (the console may be in
+// mid-line), then `<kind> in set 3: ` or `<kind> in the final run: `.
+void open_stop_line(runtime::report_line& line, std::string_view kind, const runtime::set_label& set);
 // `stage-input command "copy ..." ` for a command, `program C:\KVRA\NUVOR.EXE ` for a program.
 void put_subject(runtime::report_line& line, const step_record& step);
 

@@ -30,9 +30,7 @@ void what_went_wrong(runtime::report_line& line, const runners::step_record& s) 
 void stop_if_strict(const runners::step_record& step) {
     if (!runtime::strict_mode() || !step.failed()) return;
     runtime::report_line line;
-    line << "\r\nstrict stop in ";
-    runners::put_where(line, step.set);
-    line << ": ";
+    runners::open_stop_line(line, "strict stop", step.set);
     what_went_wrong(line, step);
     line << "\r\n";
     line.write();
