@@ -8,6 +8,7 @@
 // passed); each case waits well past that, and C:\KVRA\LATE.LOG shows that the child had run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -250,6 +251,47 @@ TEST(LimitsE2E, LimitsNoStepReachesChangeNoByteOfARun) {
             EXPECT_EQ(runs[0].out, *c.out);
         }
     }
+}
+
+// ---- A run limit at a pause nobody answers ----
+
+// A monitor run waits at its first pause on a console nobody types into: the run limit's watch
+// ends the run there, with status 6, its line, the journal's end at the pause and no marker. The
+// output up to that pause is the same run's without a limit, whose first pause gets a reply.
+TEST(LimitsE2E, ARunLimitEndsAPauseNobodyAnswers) {
+    auto lay_out = [] {
+        clear_kvra();
+        install_tool("nuvor_standin", nuvor);
+        install_tool("ravolinex_standin", ravolinex);
+        write_kvra("CONTROL.TXT", "1 1\r\n");
+        write_set_inputs(kvra(), 1);
+    };
+    lay_out();
+    run_request answered;
+    answered.program = setcontrol();
+    answered.set("COMSPEC", cmd);
+    answered.stdin_bytes("\r\n\r\n");
+    const result whole = run(answered);
+    const std::size_t first_pause = whole.out.find(sc::testing::prompt);
+    ASSERT_NE(first_pause, std::string::npos) << whole.out;
+
+    lay_out();
+    run_request s;
+    s.program = setcontrol();
+    s.set("COMSPEC", cmd).set("SETCONTROL_RUN_LIMIT", "3").set("SETCONTROL_JOURNAL", journal_file);
+    s.stdin_console({});
+    const result r = run(s);
+    EXPECT_EQ(r.exit_code, 6u);
+    EXPECT_EQ(r.out, whole.out.substr(0, first_pause + sc::testing::prompt.size()));
+    EXPECT_EQ(r.err, "\r\nlimit stop in set 1: the run limit of 3 s passed while the run waited at a pause; the "
+                     "run's processes were ended\r\n");
+    EXPECT_EQ(steady_journal(read_file(host_path(journal_file))),
+              line("start", ",\"version\":\"" SC_PROJECT_VERSION "\",\"pid\":P,\"path\":" + json(setcontrol()) +
+                                ",\"strict\":false") +
+                  line("control", ",\"set_count\":1,\"monitor_flag\":1") + copy_lines("stage-input", stage_input) +
+                  copy_lines("stage-line", stage_line) + calculation_lines + copy_lines("save", save) +
+                  limit_end("1", "pause", "run", 3));
+    EXPECT_FALSE(std::filesystem::exists(host_path("C:\\KVRA\\FLAG1.TXT")));
 }
 
 }  // namespace
