@@ -11,6 +11,9 @@ usage: check_docs.py SOURCE_DIR VERSION
 - its wrapper status table has a row for exactly the check's verdicts (src/check/verdicts.h) and
   the wrapper's own 4, and the pre-flight check's section gives exactly those verdicts as its
   exit statuses, each with its meaning;
+- the table of a run's exit statuses has a row for each status the controller chooses itself
+  (src/runtime/exit_statuses.h), and no row of a small number that is neither one of those nor a
+  program's own end (0, 1, 255);
 - CHANGELOG.md's newest entry is VERSION;
 - every run-time error number README.md and the docs name in their prose (F6415, or 6415 where
   the text names no other kind of four-digit number of the 6100s to 6700s) is in the catalogue,
@@ -248,6 +251,42 @@ def verdict_problems(guide, verdicts):
     return problems
 
 
+# The statuses of a program's own end, which no header of chosen statuses lists.
+OWN_END_STATUSES = {0, 1, 255}
+
+
+def chosen_statuses(header_text):
+    """{name: number} of the `inline constexpr unsigned NAME_status = N;` lines of exit_statuses.h."""
+    return {name: int(n) for name, n in
+            re.findall(r"inline constexpr unsigned (\w+_status) = (\d+);", header_text)}
+
+
+def controller_status_rows(guide):
+    """The small numbers (below 256) that begin rows of the guide's table of exit statuses, or None."""
+    at = guide.find("\n| Exit status | `%ERRORLEVEL%` | Meaning |")
+    if at < 0:
+        return None
+    rows = []
+    for line in guide[at + 1:].splitlines()[2:]:
+        if not line.startswith("|"):
+            break
+        cell = line.split("|")[1].strip()
+        if cell.isdigit() and int(cell) < 256:
+            rows.append(int(cell))
+    return rows
+
+
+def controller_status_problems(guide, chosen):
+    """What the guide's table of exit statuses says against the statuses the controller chooses."""
+    rows = controller_status_rows(guide)
+    if rows is None:
+        return ["the guide has no table of exit statuses (| Exit status | `%ERRORLEVEL%` | Meaning |)"]
+    expected = sorted(OWN_END_STATUSES | set(chosen.values()))
+    if sorted(rows) != expected:
+        return [f"the table of exit statuses has the rows {sorted(rows)}, not {expected}"]
+    return []
+
+
 def main(argv):
     if len(argv) != 3:
         print(__doc__, file=sys.stderr)
@@ -287,6 +326,8 @@ def main(argv):
     problems += journal
     verdicts = verdict_table.read(os.path.join(one_file(src, "verdicts.h")[1], "verdicts.h"))
     problems += verdict_problems(guide, verdicts)
+    with open(os.path.join(one_file(src, "exit_statuses.h")[1], "exit_statuses.h"), encoding="utf-8") as f:
+        problems += controller_status_problems(guide, chosen_statuses(f.read()))
 
     with open(os.path.join(src_root, "CHANGELOG.md"), encoding="utf-8") as f:
         entries = re.findall(r"^## \[?([0-9][^\] ]*)", f.read(), re.M)

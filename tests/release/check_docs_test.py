@@ -188,5 +188,30 @@ class Verdicts(unittest.TestCase):
                 self.assertEqual(check_docs.verdict_problems(guide, verdicts), expected)
 
 
+class ControllerStatuses(unittest.TestCase):
+    """The statuses the controller chooses (exit_statuses.h) against the guide's table of them."""
+
+    CHOSEN = check_docs.chosen_statuses(read("src", "runtime", "exit_statuses.h"))
+
+    def test_the_header_as_it_is(self):
+        self.assertEqual(self.CHOSEN, {"strict_stop_status": 3, "refused_status": 4, "limit_stop_status": 6})
+        self.assertEqual(check_docs.controller_status_problems(GUIDE, self.CHOSEN), [])
+
+    def test_one_sided_changes(self):
+        row_6 = GUIDE.index("\n| 6 | 6 |")
+        without_6 = GUIDE[:row_6] + GUIDE[GUIDE.index("\n", row_6 + 1):]
+        rows = [
+            ("a chosen status without its row", without_6, self.CHOSEN,
+             ["the table of exit statuses has the rows [0, 1, 3, 4, 255], not [0, 1, 3, 4, 6, 255]"]),
+            ("a status added to the header alone", GUIDE, {**self.CHOSEN, "new_status": 7},
+             ["the table of exit statuses has the rows [0, 1, 3, 4, 6, 255], not [0, 1, 3, 4, 6, 7, 255]"]),
+            ("no table", guide_with("| Exit status | `%ERRORLEVEL%` | Meaning |", "| Status | Meaning |"),
+             self.CHOSEN, ["the guide has no table of exit statuses (| Exit status | `%ERRORLEVEL%` | Meaning |)"]),
+        ]
+        for name, guide, chosen, expected in rows:
+            with self.subTest(name):
+                self.assertEqual(check_docs.controller_status_problems(guide, chosen), expected)
+
+
 if __name__ == "__main__":
     unittest.main()
